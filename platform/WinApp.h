@@ -1,0 +1,60 @@
+// The application object: start-up and shut-down, command routing of last resort,
+// and the per-user profile.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include "platform/WinTypes.h"
+
+class CWinApp {
+public:
+    // appName empty: the executable's base name.
+    explicit CWinApp(const QString& appName = {});
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual bool InitInstance();
+    virtual int ExitInstance();
+
+    // Commands no window took. Handles ID_APP_EXIT; answers true when handled.
+    virtual bool OnCmdMsg(UINT id, int code);
+    void OnAppExit();
+
+    // Profile: values live under (registry key)/(application name), an INI file in the
+    // user's config folder. An empty section means the application key itself.
+    void SetRegistryKey(const QString& key);
+    QString GetProfileString(const QString& section, const QString& entry,
+                             const QString& defaultValue = {}) const;
+    bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
+    // Gives false and leaves *value empty when the entry is missing.
+    bool GetProfileBinary(const QString& section, const QString& entry, QByteArray* value) const;
+    bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
+    // Removes an entry; used to drop damaged values.
+    void DeleteProfileEntry(const QString& section, const QString& entry);
+
+    QString AppName() const { return m_appName; }
+    QString RegistryKey() const { return m_registryKey; }
+
+    CWnd* m_pMainWnd = nullptr;
+
+private:
+    QString m_appName;
+    QString m_registryKey;
+};
+
+// The application object most recently constructed (there is one per process).
+CWinApp* AfxGetApp();
+
+// Runs the program: makes the GUI application, calls InitInstance, and ExitInstance
+// when InitInstance answers false (the modal dialog has ended). Returns the exit code.
+int AfxWinMain(int argc, char** argv);
+
+// A modal message box with an OK button. Goes through the message sink, which tests
+// replace with a recorder.
+int AfxMessageBox(const QString& text, UINT type = 0);
+using MessageSink = std::function<int(const QString& text, UINT type)>;
+// Installs a sink and gives the one it replaces; an empty sink restores the on-screen box.
+MessageSink SetMessageSink(MessageSink sink);
