@@ -1,0 +1,15 @@
+// The process-wide map from a control name in the skin ("ID_APP_EXIT") to its numeric
+// control id. The framework's own names are there from the start; the program registers
+// its names before the window is built.
+#pragma once
+
+#include <QString>
+
+#include "platform/WinTypes.h"
+
+// The id registered for `name`. A name never registered is entered with id 0, so it
+// yields 0 every time. Names are compared exactly.
+UINT LookupControlId(const QString& name);
+
+// Sets (or overwrites) the id of `name`.
+void RegisterControlId(const QString& name, UINT id);
