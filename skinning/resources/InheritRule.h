@@ -1,0 +1,60 @@
+// The two rules every control loader shares: inherit and id.
+//
+// inherit="N" on an element of kind K loads the first K element anywhere in the
+// document whose name attribute is N into the same record first, then the element
+// itself. An element already in the current chain is not loaded again, so a chain that
+// comes back on itself ends instead of recursing without end.
+#pragma once
+
+#include <QString>
+#include <pugixml.hpp>
+#include <utility>
+
+#include "platform/WinTypes.h"
+
+// Marks an element as being loaded in one chain for as long as the guard lives. Chains
+// are told apart by a tag (usually the element kind), so two loaders that run on the same
+// element in turn (an edit field's own loader and the static loader it calls) do not
+// stop each other. The chain spans nested loads too: a frame whose child leads back to
+// the frame is stopped as well.
+class CInheritChainGuard {
+public:
+    CInheritChainGuard(pugi::xml_node element, const char* chain);
+    ~CInheritChainGuard();
+    CInheritChainGuard(const CInheritChainGuard&) = delete;
+    CInheritChainGuard& operator=(const CInheritChainGuard&) = delete;
+
+    // False when the element was already in the chain: the caller must not load it.
+    bool Entered() const { return m_entered; }
+
+private:
+    pugi::xml_node m_element;
+    const char* m_chain;
+    bool m_entered;
+};
+
+// True while element is being loaded in the chain.
+bool IsInInheritChain(pugi::xml_node element, const char* chain);
+
+// The element named by element's inherit attribute: the first element of the given kind
+// in the whole document whose name attribute equals the value ("//kind[@name=$name]").
+// An empty node when there is no inherit attribute or nothing matches; a value holding a
+// double quote simply matches nothing. Throws CSkinError as XmlSelectSingleNode does.
+pugi::xml_node FindInheritBase(pugi::xml_node element, const char* kind);
+
+// The inherit rule around one loader: loads the base chain first (deepest first), then
+// loadOwn(element) - the element's own id and children. loadOwn is called once per
+// element of the chain with that element; an element met again in the chain is skipped.
+template <class LoadOwn>
+void LoadWithInherit(pugi::xml_node element, const char* kind, LoadOwn&& loadOwn) {
+    CInheritChainGuard guard(element, kind);
+    if (!guard.Entered()) return;
+    if (const pugi::xml_node base = FindInheritBase(element, kind))
+        LoadWithInherit(base, kind, loadOwn);
+    loadOwn(element);
+}
+
+// The id rule: when the element has an id attribute, id := LookupControlId of its text
+// (0 for a name never registered; digits are a name too) and true. Without the
+// attribute, id keeps its value (inherited or default) and the answer is false.
+bool ApplyIdRule(pugi::xml_node element, UINT& id);

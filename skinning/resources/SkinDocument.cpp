@@ -1,0 +1,61 @@
+#include "skinning/resources/SkinDocument.h"
+
+#include <algorithm>
+
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+
+namespace {
+
+constexpr unsigned char kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
+
+// Line and column (both from 1) of a byte offset in a UTF-8 buffer; columns count
+// characters, not bytes.
+void LineAndColumn(const QByteArray& utf8, std::ptrdiff_t offset, int* line, int* column) {
+    *line = 1;
+    *column = 1;
+    const qsizetype end = std::min<qsizetype>(offset, utf8.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\n') {
+            ++*line;
+            *column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++*column;
+        }
+    }
+}
+
+QString DescribeParseError(const pugi::xml_parse_result& result, const QByteArray& utf8) {
+    int line = 0;
+    int column = 0;
+    LineAndColumn(utf8, result.offset, &line, &column);
+    return QStringLiteral("%1 at line %2, column %3.")
+        .arg(QString::fromUtf8(result.description()), QString::number(line), QString::number(column));
+}
+
+}  // namespace
+
+unsigned int SkinParseOptions() {
+    return pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
+}
+
+bool CSkinDocument::Parse(const QString& text, QString* reason) {
+    QByteArray utf8 = text.toUtf8();
+    // A byte-order mark that survived decoding would otherwise sit before the root.
+    if (utf8.startsWith(reinterpret_cast<const char*>(kUtf8Bom))) utf8.remove(0, 3);
+    const pugi::xml_parse_result result =
+        m_doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), SkinParseOptions(),
+                          pugi::encoding_utf8);
+    if (result) return true;
+    if (reason) *reason = DescribeParseError(result, utf8);
+    m_doc.reset();
+    return false;
+}
+
+bool CSkinDocument::LoadXml(const QString& text) {
+    QString reason;
+    if (Parse(text, &reason)) return true;
+    AfxMessageBox(QStringLiteral("Failed to load DOM. %1").arg(reason), MB_OK);
+    return false;
+}

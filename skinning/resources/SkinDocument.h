@@ -1,0 +1,35 @@
+// The parsed skin text of one window build.
+//
+// Parsing keeps comments and processing instructions as nodes and drops text that is
+// only white space, so loaders see the same tree whatever the indentation of the skin.
+#pragma once
+
+#include <QString>
+#include <pugixml.hpp>
+
+class CSkinDocument {
+public:
+    CSkinDocument() = default;
+    CSkinDocument(const CSkinDocument&) = delete;
+    CSkinDocument& operator=(const CSkinDocument&) = delete;
+
+    // Parses the skin text. On failure shows "Failed to load DOM. %s" with the parser's
+    // reason through the message box and gives false; the document is then empty.
+    bool LoadXml(const QString& text);
+
+    // Parses without showing anything. On failure gives false and, when reason is given,
+    // the parser's reason ("<what went wrong> at line L, column C.").
+    bool Parse(const QString& text, QString* reason = nullptr);
+
+    // The document node: the context for patterns that start with "//".
+    pugi::xml_node Root() const { return m_doc; }
+    // The root element, whatever its name.
+    pugi::xml_node DocumentElement() const { return m_doc.document_element(); }
+
+private:
+    pugi::xml_document m_doc;
+};
+
+// The parse options of every skin document: comments and processing instructions kept
+// as nodes, white-space-only text dropped, entities and character references expanded.
+unsigned int SkinParseOptions();

@@ -1,0 +1,228 @@
+#include "skinning/resources/SkinXml.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "skinning/resources/SkinError.h"
+
+namespace {
+
+// A compiled pattern with the variable set it was compiled against. pugixml reads the
+// variables' values when the query runs, so one compiled query serves every value.
+struct CompiledPattern {
+    std::unique_ptr<pugi::xpath_variable_set> variables;
+    std::unique_ptr<pugi::xpath_query> query;
+};
+
+std::string CacheKey(const char* pattern, std::initializer_list<XmlBinding> bindings) {
+    std::string key(pattern);
+    for (const XmlBinding& b : bindings) {
+        key += '\0';
+        key += b.name;
+    }
+    return key;
+}
+
+// Loaders run the same few patterns over and over; compiling them once keeps a build
+// cheap. The document layer is used from the user-interface thread only; thread_local
+// keeps a stray second thread safe all the same.
+CompiledPattern& Compile(const char* pattern, std::initializer_list<XmlBinding> bindings) {
+    thread_local std::map<std::string, CompiledPattern> cache;
+    const std::string key = CacheKey(pattern, bindings);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+
+    CompiledPattern compiled;
+    compiled.variables = std::make_unique<pugi::xpath_variable_set>();
+    for (const XmlBinding& b : bindings) compiled.variables->add(b.name, pugi::xpath_type_string);
+    try {
+        compiled.query = std::make_unique<pugi::xpath_query>(pattern, compiled.variables.get());
+    } catch (const pugi::xpath_exception&) {
+        throw CSkinError(SKIN_E_FAIL);
+    }
+    if (compiled.query->return_type() != pugi::xpath_type_node_set) throw CSkinError(SKIN_E_FAIL);
+    return cache.emplace(key, std::move(compiled)).first->second;
+}
+
+CompiledPattern& Prepare(pugi::xml_node context, const char* pattern,
+                         std::initializer_list<XmlBinding> bindings) {
+    if (!context || !pattern) throw CSkinError(SKIN_E_POINTER);
+    CompiledPattern& compiled = Compile(pattern, bindings);
+    for (const XmlBinding& b : bindings)
+        compiled.variables->set(b.name, b.value.toUtf8().constData());
+    return compiled;
+}
+
+template <class Run>
+auto Evaluate(Run&& run) {
+    try {
+        return run();
+    } catch (const pugi::xpath_exception&) {
+        throw CSkinError(SKIN_E_FAIL);
+    } catch (const std::bad_alloc&) {
+        throw CSkinError(SKIN_E_OUTOFMEMORY);
+    }
+}
+
+bool IsText(pugi::xml_node node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// Processing instructions have names too; only elements count as children here.
+bool IsElementNamed(pugi::xml_node node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The first text child reached through the remaining path steps, depth first, which is
+// document order for the text nodes the path can reach.
+pugi::xml_node FirstTextOnPath(pugi::xml_node node, std::string_view path) {
+    if (path.empty()) {
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (IsText(child)) return child;
+        return {};
+    }
+    const size_t slash = path.find('/');
+    const std::string step(path.substr(0, slash));
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{}
+                                                                   : path.substr(slash + 1);
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (!IsElementNamed(child, step.c_str())) continue;
+        if (const pugi::xml_node text = FirstTextOnPath(child, rest)) return text;
+    }
+    return {};
+}
+
+void AppendText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (IsText(child))
+            out += child.value();
+        else if (child.type() == pugi::node_element)
+            AppendText(child, out);
+    }
+}
+
+}  // namespace
+
+pugi::xml_node XmlSelectSingleNode(pugi::xml_node context, const char* pattern,
+                                   std::initializer_list<XmlBinding> bindings) {
+    CompiledPattern& compiled = Prepare(context, pattern, bindings);
+    return Evaluate([&] { return compiled.query->evaluate_node(context).node(); });
+}
+
+std::vector<pugi::xml_node> XmlSelectNodes(pugi::xml_node context, const char* pattern,
+                                           std::initializer_list<XmlBinding> bindings) {
+    CompiledPattern& compiled = Prepare(context, pattern, bindings);
+    return Evaluate([&] {
+        pugi::xpath_node_set set = compiled.query->evaluate_node_set(context);
+        set.sort();
+        std::vector<pugi::xml_node> nodes;
+        nodes.reserve(set.size());
+        for (const pugi::xpath_node& n : set)
+            if (n.node()) nodes.push_back(n.node());
+        return nodes;
+    });
+}
+
+pugi::xml_node XmlChildValue(pugi::xml_node element, std::string_view path) {
+    if (!element) throw CSkinError(SKIN_E_POINTER);
+    constexpr std::string_view kTextStep = "/text()";
+    if (path.ends_with(kTextStep)) path.remove_suffix(kTextStep.size());
+    if (path.empty()) return {};
+    return FirstTextOnPath(element, path);
+}
+
+std::uint32_t XmlParseUInt(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+
+    constexpr std::uint64_t kMax = 0xFFFFFFFFull;
+    std::uint64_t value = 0;
+    size_t i = 0;
+    bool anyDigit = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        anyDigit = true;
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        if (value > kMax) return 0;
+    }
+    int firstFraction = -1;  // first digit after the point, -1 when none
+    bool moreFraction = false;  // any non-zero digit after the first one
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        for (size_t start = i; i < text.size() && IsDigit(text[i]); ++i) {
+            anyDigit = true;
+            if (i == start)
+                firstFraction = text[i] - '0';
+            else if (text[i] != '0')
+                moreFraction = true;
+        }
+    }
+    if (!anyDigit || i != text.size()) return 0;
+
+    const bool roundUp = firstFraction > 5 || (firstFraction == 5 && (moreFraction || value % 2 == 1));
+    if (roundUp) ++value;
+    return value > kMax ? 0 : static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t XmlGetInt(pugi::xml_node node) {
+    if (!node) throw CSkinError(SKIN_E_POINTER);
+    return XmlParseUInt(node.value());
+}
+
+QString XmlGetString(pugi::xml_node node) {
+    if (!node) throw CSkinError(SKIN_E_POINTER);
+    return QString::fromUtf8(node.value());
+}
+
+bool XmlGetFlag(pugi::xml_node node) {
+    return XmlGetInt(node) == 1;
+}
+
+std::optional<QString> XmlGetAttribute(pugi::xml_node element, const char* name) {
+    if (!element || !name) throw CSkinError(SKIN_E_POINTER);
+    const pugi::xml_attribute attribute = element.attribute(name);
+    if (!attribute) return std::nullopt;
+    return QString::fromUtf8(attribute.value());
+}
+
+QString XmlGetText(pugi::xml_node element) {
+    if (!element) throw CSkinError(SKIN_E_POINTER);
+    std::string text;
+    if (IsText(element))
+        text = element.value();
+    else
+        AppendText(element, text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+}
+
+std::vector<pugi::xml_node> XmlChildElements(pugi::xml_node element, const char* name) {
+    if (!element || !name) throw CSkinError(SKIN_E_POINTER);
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (IsElementNamed(child, name)) children.push_back(child);
+    return children;
+}
+
+bool XmlReadString(pugi::xml_node element, std::string_view path, QString& field) {
+    const pugi::xml_node value = XmlChildValue(element, path);
+    if (!value) return false;
+    field = XmlGetString(value);
+    return true;
+}
+
+bool XmlReadFlag(pugi::xml_node element, std::string_view path, bool& field) {
+    const pugi::xml_node value = XmlChildValue(element, path);
+    if (!value) return false;
+    field = XmlGetFlag(value);
+    return true;
+}

@@ -1,0 +1,264 @@
+// The skin document: parsing, selection with bound names, the getters and the inherit
+// and id rules.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <vector>
+
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+#include "skinning/resources/ControlIdMap.h"
+#include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinDocument.h"
+#include "skinning/resources/SkinError.h"
+#include "skinning/resources/SkinXml.h"
+
+namespace {
+
+// Records every message box instead of showing it.
+class MessageRecorder {
+public:
+    MessageRecorder()
+        : m_previous(SetMessageSink([this](const QString& text, UINT) {
+              seen << text;
+              return 1;
+          })) {}
+    ~MessageRecorder() { SetMessageSink(m_previous); }
+    QStringList seen;
+
+private:
+    MessageSink m_previous;
+};
+
+pugi::xml_node Parse(CSkinDocument& doc, const char* text) {
+    QString reason;
+    EXPECT_TRUE(doc.Parse(QString::fromUtf8(text), &reason)) << reason.toStdString();
+    return doc.DocumentElement();
+}
+
+TEST(XmlGetInt, ConvertsAsTheUnsignedVariantConversion) {
+    struct Case {
+        const char* text;
+        std::uint32_t expected;
+    } cases[] = {
+        {"12", 12},          {" 12 ", 12},       {"\n\t12\r\n", 12},   {"-5", 0},
+        {"+5", 0},           {"12px", 0},        {"px12", 0},          {"1 2", 0},
+        {"", 0},             {"   ", 0},         {"4294967295", 4294967295u},
+        {"4294967296", 0},   {"99999999999999999999", 0},              {"2.6", 3},
+        {"2.4", 2},          {"2.5", 2},         {"3.5", 4},           {"2.51", 3},
+        {".5", 0},           {"7.", 7},          {".", 0},             {"1e3", 0},
+        {"4294967295.4", 4294967295u},           {"4294967295.5", 0},  {"0x10", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XmlParseUInt(c.text), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(SkinDocument, ChildValuePathReadsTextAndTreatsEmptyAsAbsent) {
+    CSkinDocument doc;
+    const pugi::xml_node root = Parse(doc,
+        "<xml><a><offsetx> 12 </offsetx><offsety>-5</offsety><w>12px</w><empty/>"
+        "<blank>   </blank><bold>1</bold><zero>0</zero><two>2</two>"
+        "<droplist><itemheight/></droplist><droplist><itemheight>17</itemheight></droplist>"
+        "<cdata><![CDATA[34]]></cdata><s>  keep  </s></a></xml>");
+    const pugi::xml_node a = root.child("a");
+
+    int value = 99;
+    EXPECT_TRUE(XmlReadInt(a, "offsetx", value));
+    EXPECT_EQ(value, 12);
+    EXPECT_TRUE(XmlReadInt(a, "offsety", value));
+    EXPECT_EQ(value, 0);
+    value = 99;
+    EXPECT_TRUE(XmlReadInt(a, "w", value));
+    EXPECT_EQ(value, 0);
+    for (const char* absent : {"empty", "blank", "missing"}) {
+        value = 99;
+        EXPECT_FALSE(XmlReadInt(a, absent, value)) << absent;
+        EXPECT_EQ(value, 99) << absent;
+    }
+    // The first text in document order, even behind an empty first match.
+    EXPECT_TRUE(XmlReadInt(a, "droplist/itemheight", value));
+    EXPECT_EQ(value, 17);
+    EXPECT_TRUE(XmlReadInt(a, "cdata", value));
+    EXPECT_EQ(value, 34);
+
+    struct FlagCase {
+        const char* child;
+        bool read;
+        bool expected;
+    } flags[] = {{"bold", true, true}, {"zero", true, false}, {"two", true, false},
+                 {"missing", false, true}};
+    for (const FlagCase& f : flags) {
+        bool flag = true;
+        EXPECT_EQ(XmlReadFlag(a, f.child, flag), f.read) << f.child;
+        EXPECT_EQ(flag, f.expected) << f.child;
+    }
+
+    QString text;
+    EXPECT_TRUE(XmlReadString(a, "s", text));
+    EXPECT_EQ(text, "  keep  ");
+    // Same result through the pattern form the loaders know.
+    EXPECT_EQ(XmlGetString(XmlSelectSingleNode(a, "s/text()")), "  keep  ");
+    EXPECT_EQ(XmlChildValue(a, "offsetx/text()"), XmlSelectSingleNode(a, "offsetx/text()"));
+}
+
+TEST(SkinDocument, KeepsCommentsAndDropsWhiteSpaceText) {
+    CSkinDocument doc;
+    const pugi::xml_node root = Parse(doc, "<xml>\n  <!-- note -->\n  <a/>\n  <?pi x?>\n</xml>");
+    std::vector<pugi::xml_node_type> kinds;
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) kinds.push_back(n.type());
+    EXPECT_EQ(kinds, (std::vector<pugi::xml_node_type>{pugi::node_comment, pugi::node_element,
+                                                       pugi::node_pi}));
+}
+
+TEST(SkinDocument, ByteOrderMarkDoesNotBreakParsing) {
+    CSkinDocument doc;
+    EXPECT_TRUE(doc.Parse(QString(QChar(0xFEFF)) + "<xml><window id=\"main\"/></xml>"));
+    EXPECT_STREQ(doc.DocumentElement().name(), "xml");
+}
+
+TEST(SkinDocument, MalformedTextShowsTheParserReason) {
+    MessageRecorder recorder;
+    CSkinDocument doc;
+    EXPECT_FALSE(doc.LoadXml("<xml>\n<window id=\"main\">\n</xml>"));
+    ASSERT_EQ(recorder.seen.size(), 1);
+    EXPECT_TRUE(recorder.seen[0].startsWith("Failed to load DOM. ")) << recorder.seen[0].toStdString();
+    EXPECT_TRUE(recorder.seen[0].contains("line 3")) << recorder.seen[0].toStdString();
+    EXPECT_FALSE(doc.DocumentElement());
+
+    recorder.seen.clear();
+    EXPECT_TRUE(doc.LoadXml("<xml/>"));
+    EXPECT_TRUE(recorder.seen.isEmpty());
+}
+
+TEST(SkinSelection, BindsNamesInsteadOfSplicingThem) {
+    CSkinDocument doc;
+    const pugi::xml_node root = Parse(doc,
+        "<xml><button name='a&quot;b'/><button name='x'><texture state='up'/>"
+        "<texture state='hover'/><texture state='up'>second</texture></button></xml>");
+    const pugi::xml_node x = root.child("button").next_sibling("button");
+
+    EXPECT_EQ(XmlSelectSingleNode(root, "//button[@name=$name]", {{"name", "a\"b"}}),
+              root.child("button"));
+    EXPECT_FALSE(XmlSelectSingleNode(root, "//button[@name=$name]", {{"name", "\"] | //*[\""}}));
+    EXPECT_EQ(XmlSelectSingleNode(x, "texture[@state=$state]", {{"state", "up"}}),
+              x.child("texture"));
+    EXPECT_EQ(XmlSelectNodes(x, "texture[@state=$state]", {{"state", "up"}}).size(), 2u);
+    EXPECT_EQ(XmlSelectNodes(x, "texture").size(), 3u);
+}
+
+TEST(SkinSelection, FailuresRaiseTheErrorType) {
+    CSkinDocument doc;
+    const pugi::xml_node root = Parse(doc, "<xml/>");
+    struct Case {
+        pugi::xml_node context;
+        const char* pattern;
+        std::uint32_t code;
+    } cases[] = {{root, "//button[@name=", SKIN_E_FAIL},
+                 {root, "count(a)", SKIN_E_FAIL},
+                 {root, "a[@x=$undeclared]", SKIN_E_FAIL},
+                 {pugi::xml_node(), "a", SKIN_E_POINTER}};
+    for (const Case& c : cases) {
+        try {
+            XmlSelectSingleNode(c.context, c.pattern);
+            ADD_FAILURE() << c.pattern << " did not raise";
+        } catch (const CSkinError& e) {
+            EXPECT_EQ(e.Error(), c.code) << c.pattern;
+        }
+    }
+    EXPECT_THROW(XmlGetInt(pugi::xml_node()), CSkinError);
+    EXPECT_EQ(CSkinError(0x80004005u).Message(), "Exception thrown, HRESULT: 0x80004005");
+    EXPECT_EQ(FormatSkinErrorMessage(0x3E), "Exception thrown, HRESULT: 0x0000003e");
+}
+
+TEST(SkinReading, AttributesListsAndItemText) {
+    CSkinDocument doc;
+    const pugi::xml_node root = Parse(doc,
+        "<xml><list Id='no' id='L'><item> One </item><!-- c --><other/>"
+        "<item>T<b>w</b>o</item><?item?></list></xml>");
+    const pugi::xml_node list = root.child("list");
+    EXPECT_EQ(XmlGetAttribute(list, "id"), QString("L"));
+    EXPECT_EQ(XmlGetAttribute(list, "ID"), std::nullopt);
+    const auto items = XmlChildElements(list, "item");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(XmlGetText(items[0]), "One");
+    EXPECT_EQ(XmlGetText(items[1]), "Two");
+    EXPECT_EQ(XmlSelectNodes(list, "item").size(), 2u);
+}
+
+// A loader in the shape every control loader has: inherit first, then id and children.
+struct Record {
+    UINT id = 7;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    QStringList order;
+};
+
+void LoadThing(pugi::xml_node element, Record& r) {
+    LoadWithInherit(element, "thing", [&r](pugi::xml_node e) {
+        r.order << XmlGetAttribute(e, "name").value_or("?");
+        ApplyIdRule(e, r.id);
+        XmlReadInt(e, "a", r.a);
+        XmlReadInt(e, "b", r.b);
+        XmlReadInt(e, "c", r.c);
+    });
+}
+
+TEST(InheritRule, ChainAppliesDeepestFirstAndLoopsEnd) {
+    RegisterControlId("ID_BASE", 501);
+    CSkinDocument doc;
+    const pugi::xml_node root = Parse(doc,
+        "<xml>"
+        "<thing name='C' inherit='B'><a>3</a></thing>"
+        "<thing name='A' id='ID_BASE'><a>1</a><b>1</b><c>1</c></thing>"
+        "<thing name='B' inherit='A'><a>2</a><b>2</b></thing>"
+        "<thing name='P' inherit='Q'><a>5</a></thing>"
+        "<thing name='Q' inherit='P'><b>6</b></thing>"
+        "<thing name='S' inherit='S'><c>9</c></thing>"
+        "<font name='F'><a>4</a></font><thing name='K' inherit='F'/>"
+        "<thing name='D' inherit='x&quot;y'/><thing name='x&quot;y' id='12'><b>8</b></thing>"
+        "</xml>");
+    auto find = [&](const char* name) {
+        return XmlSelectSingleNode(root, "thing[@name=$n]", {{"n", name}});
+    };
+
+    struct Case {
+        const char* start;
+        QStringList order;
+        UINT id;
+        int a, b, c;
+    } cases[] = {
+        {"C", {"A", "B", "C"}, 501, 3, 2, 1},
+        {"P", {"Q", "P"}, 7, 5, 6, 0},
+        {"S", {"S"}, 7, 0, 0, 9},
+        {"K", {"K"}, 7, 0, 0, 0},          // another kind's name is no base
+        {"D", {"x\"y", "D"}, 0, 0, 8, 0},  // a quote in the name is just a character; "12" is a name
+    };
+    for (const Case& c : cases) {
+        Record r;
+        LoadThing(find(c.start), r);
+        EXPECT_EQ(r.order, c.order) << c.start;
+        EXPECT_EQ(r.id, c.id) << c.start;
+        EXPECT_EQ(r.a, c.a) << c.start;
+        EXPECT_EQ(r.b, c.b) << c.start;
+        EXPECT_EQ(r.c, c.c) << c.start;
+    }
+}
+
+TEST(InheritRule, GuardIsPerChainAndReleasedOnExit) {
+    CSkinDocument doc;
+    const pugi::xml_node e = Parse(doc, "<xml/>");
+    {
+        CInheritChainGuard outer(e, "edit");
+        ASSERT_TRUE(outer.Entered());
+        CInheritChainGuard other(e, "static");
+        EXPECT_TRUE(other.Entered());
+        CInheritChainGuard again(e, "edit");
+        EXPECT_FALSE(again.Entered());
+    }
+    EXPECT_FALSE(IsInInheritChain(e, "edit"));
+    EXPECT_FALSE(IsInInheritChain(e, "static"));
+}
+
+}  // namespace
