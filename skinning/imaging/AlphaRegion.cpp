@@ -1,0 +1,172 @@
+#include "skinning/imaging/AlphaRegion.h"
+
+#include <QCryptographicHash>
+#include <QRect>
+#include <QtEndian>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "platform/WinApp.h"
+
+namespace {
+
+// Layout of a cached region, all numbers unsigned 32-bit little-endian:
+//   bytes 0-3    magic "FRGN"
+//   bytes 4-7    layout version, 1
+//   bytes 8-11   picture width in pixels
+//   bytes 12-15  picture height in pixels
+//   bytes 16-19  rectangle count N
+//   then N rectangles of 16 bytes: left, top, right, bottom (right and bottom exclusive),
+//   in y-x banded order: sorted by top, then left; rectangles do not overlap.
+// The size of the picture is part of the value because the key covers only the pixel
+// bytes: a 4 x 2 and a 2 x 4 picture with the same bytes share a key.
+constexpr char kMagic[4] = {'F', 'R', 'G', 'N'};
+constexpr quint32 kVersion = 1;
+constexpr int kHeaderSize = 20;
+constexpr int kRectSize = 16;
+
+QImage AsArgb32(const QImage& picture) {
+    return picture.format() == QImage::Format_ARGB32 ? picture
+                                                     : picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+void PutU32(QByteArray* out, quint32 v) {
+    char bytes[4];
+    qToLittleEndian(v, bytes);
+    out->append(bytes, 4);
+}
+
+quint32 GetU32(const char* at) { return qFromLittleEndian<quint32>(at); }
+
+QRegion FromRects(const std::vector<QRect>& rects) {
+    QRegion region;
+    if (!rects.empty()) region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
+}  // namespace
+
+QString AlphaRegionKey(const QImage& source) {
+    const QImage picture = AsArgb32(source);
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    const qsizetype rowBytes = qsizetype(picture.width()) * 4;
+    if constexpr (std::endian::native == std::endian::little) {
+        // ARGB32 keeps each pixel as one native 32-bit word 0xAARRGGBB; in little-endian
+        // memory that already is B, G, R, A.
+        for (int y = 0; y < picture.height(); ++y)
+            md5.addData(QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes));
+    } else {
+        QByteArray row(rowBytes, Qt::Uninitialized);
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x) qToLittleEndian(quint32(pixels[x]), row.data() + 4 * x);
+            md5.addData(row);
+        }
+    }
+    return QString::fromLatin1(md5.result().toHex());
+}
+
+QRegion ScanAlphaRegion(const QImage& source) {
+    const QImage picture = AsArgb32(source);
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> previous, current;  // runs as [start, end)
+    size_t bandStart = 0;  // first rectangle of the band the previous row belongs to
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        current.clear();
+        for (int x = 0; x < picture.width();) {
+            while (x < picture.width() && !IsRegionPixel(qAlpha(row[x]))) ++x;
+            const int start = x;
+            while (x < picture.width() && IsRegionPixel(qAlpha(row[x]))) ++x;
+            if (x > start) current.emplace_back(start, x);
+        }
+        if (y > 0 && !current.empty() && current == previous) {
+            // Same runs as the row above: grow that band instead of starting one.
+            for (size_t i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
+            continue;
+        }
+        bandStart = rects.size();
+        for (auto [start, end] : current) rects.emplace_back(QPoint(start, y), QPoint(end - 1, y));
+        previous.swap(current);
+    }
+    return FromRects(rects);
+}
+
+QRegion ScanAlphaRegionPerPixel(const QImage& source) {
+    const QImage picture = AsArgb32(source);
+    QRegion region(0, 0, picture.width(), picture.height());
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            const QRgb pixel = reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x];
+            if (!IsRegionPixel(qAlpha(pixel))) region = region.xored(QRegion(x, y, 1, 1));
+        }
+    }
+    return region;
+}
+
+QByteArray EncodeRegionCacheValue(const QRegion& region, int width, int height) {
+    QByteArray value;
+    value.reserve(kHeaderSize + kRectSize * region.rectCount());
+    value.append(kMagic, 4);
+    PutU32(&value, kVersion);
+    PutU32(&value, quint32(width));
+    PutU32(&value, quint32(height));
+    PutU32(&value, quint32(region.rectCount()));
+    for (const QRect& r : region) {
+        PutU32(&value, quint32(r.left()));
+        PutU32(&value, quint32(r.top()));
+        PutU32(&value, quint32(r.right() + 1));
+        PutU32(&value, quint32(r.bottom() + 1));
+    }
+    return value;
+}
+
+bool DecodeRegionCacheValue(const QByteArray& value, int width, int height, QRegion* region) {
+    if (value.size() < kHeaderSize || std::memcmp(value.constData(), kMagic, 4) != 0) return false;
+    const char* data = value.constData();
+    if (GetU32(data + 4) != kVersion || GetU32(data + 8) != quint32(width) ||
+        GetU32(data + 12) != quint32(height))
+        return false;
+    const quint64 count = GetU32(data + 16);
+    if (quint64(value.size()) != kHeaderSize + count * kRectSize) return false;
+    // More rectangles than pixels cannot come from a picture of this size.
+    if (count > quint64(width) * quint64(height)) return false;
+    std::vector<QRect> rects;
+    rects.reserve(count);
+    const char* at = data + kHeaderSize;
+    for (quint64 i = 0; i < count; ++i, at += kRectSize) {
+        const quint32 left = GetU32(at), top = GetU32(at + 4), right = GetU32(at + 8),
+                      bottom = GetU32(at + 12);
+        if (left >= right || top >= bottom || right > quint32(width) || bottom > quint32(height))
+            return false;
+        const QRect rect(int(left), int(top), int(right - left), int(bottom - top));
+        if (!rects.empty()) {
+            const QRect& before = rects.back();
+            const bool sameBand = before.top() == rect.top() && before.bottom() == rect.bottom();
+            const bool inOrder = sameBand ? before.right() < rect.left() : before.bottom() < rect.top();
+            if (!inOrder) return false;
+        }
+        rects.push_back(rect);
+    }
+    *region = FromRects(rects);
+    return true;
+}
+
+void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionScanner& scanner) {
+    if (!region) return;
+    *region = QRegion();
+    if (picture.isNull()) return;
+    CWinApp* app = AfxGetApp();
+    const QString section = QString::fromLatin1(kRegionCacheSection);
+    const QString key = AlphaRegionKey(picture);
+    if (app) {
+        QByteArray value;
+        if (app->GetProfileBinary(section, key, &value) &&
+            DecodeRegionCacheValue(value, picture.width(), picture.height(), region))
+            return;
+    }
+    *region = scanner ? scanner(picture) : ScanAlphaRegion(picture);
+    // A damaged value is overwritten here, so the next start reads a sound one.
+    if (app) app->WriteProfileBinary(section, key, EncodeRegionCacheValue(*region, picture.width(), picture.height()));
+}

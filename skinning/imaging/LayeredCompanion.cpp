@@ -1,0 +1,42 @@
+#include "skinning/imaging/LayeredCompanion.h"
+
+#include <QPainter>
+
+#include "skinning/imaging/AlphaRegion.h"
+
+QImage MakeOverlayPicture(const QImage& picture) {
+    if (picture.isNull()) return {};
+    QImage overlay = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < overlay.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(overlay.scanLine(y));
+        for (int x = 0; x < overlay.width(); ++x)
+            if (IsRegionPixel(qAlpha(row[x]))) row[x] = 0;
+    }
+    return overlay;
+}
+
+void SetOverlayPicture(const QImage& picture, CLayeredCompanion* part) {
+    if (!part) return;
+    part->SetOverlay(MakeOverlayPicture(picture));
+    if (!part->GetSafeHwnd()) return;
+    CRect rect;
+    part->GetWindowRect(&rect);
+    part->MoveWindow(rect.left, rect.top, picture.width(), picture.height(), true);
+}
+
+void UpdateOverlay(CDC* /*paintDc*/, CLayeredCompanion* part) {
+    if (!part || !part->GetSafeHwnd()) return;
+    if ((part->GetExStyle() & WS_EX_LAYERED) == 0) part->ModifyStyleEx(0, WS_EX_LAYERED);
+    CRect rect;
+    part->GetWindowRect(&rect);
+    if (rect.IsRectEmpty()) return;
+    QImage frame(rect.Width(), rect.Height(), QImage::Format_ARGB32);
+    if (frame.isNull()) return;
+    frame.fill(Qt::transparent);
+    if (!part->OverlayPicture().isNull()) {
+        QPainter painter(&frame);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QPoint(0, 0), part->OverlayPicture());
+    }
+    part->UpdateLayeredWindow(QPoint(rect.left, rect.top), QSize(rect.Width(), rect.Height()), frame);
+}

@@ -1,0 +1,70 @@
+#include "skinning/imaging/PictureOps.h"
+
+#include <QPainter>
+
+void EnsureArgb32(QImage* picture) {
+    if (picture && !picture->isNull() && picture->format() != QImage::Format_ARGB32)
+        *picture = picture->convertToFormat(QImage::Format_ARGB32);
+}
+
+int DesaturatedGrey(QRgb pixel) {
+    const double r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    // The order of the additions is part of the result: doubles do not associate.
+    const double grey = (g * 0.587 + r * 0.299) + b * 0.114;
+    return static_cast<int>(grey);
+}
+
+int ScaledAlpha(int alpha, unsigned percent) {
+    if (percent > 100) percent = 100;
+    const double scaled = (alpha / 100.0) * static_cast<double>(percent) + 0.5;
+    return static_cast<int>(scaled);
+}
+
+void DesaturatePicture(QImage* picture) {
+    if (!picture || picture->isNull()) return;
+    EnsureArgb32(picture);
+    for (int y = 0; y < picture->height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture->scanLine(y));
+        for (int x = 0; x < picture->width(); ++x) {
+            const int grey = DesaturatedGrey(row[x]);
+            row[x] = qRgba(grey, grey, grey, qAlpha(row[x]));
+        }
+    }
+}
+
+void SetPictureOpacity(QImage* picture, unsigned percent) {
+    if (!picture || picture->isNull()) return;
+    EnsureArgb32(picture);
+    // Only 256 alphas exist: work each out once.
+    int table[256];
+    for (int a = 0; a < 256; ++a) table[a] = ScaledAlpha(a, percent);
+    for (int y = 0; y < picture->height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture->scanLine(y));
+        for (int x = 0; x < picture->width(); ++x)
+            row[x] = (row[x] & 0x00FFFFFFu) | (QRgb(table[qAlpha(row[x])]) << 24);
+    }
+}
+
+int AnchoredPosition(int newSize, int oldSize, CanvasAnchor anchor) {
+    switch (anchor) {
+    case CanvasAnchor::Far: return newSize - oldSize;
+    // An odd difference drops its half pixel (the quotient is truncated toward zero).
+    case CanvasAnchor::Center: return (newSize - oldSize) / 2;
+    default: return 0;
+    }
+}
+
+QImage ResizeCanvas(const QImage& picture, int width, int height, CanvasAnchor horizontal,
+                    CanvasAnchor vertical) {
+    if (width <= 0 || height <= 0) return {};
+    QImage canvas(width, height, QImage::Format_ARGB32);
+    if (canvas.isNull()) return {};
+    canvas.fill(QColor::fromRgba(0x00FFFFFFu));
+    if (!picture.isNull()) {
+        QPainter painter(&canvas);
+        painter.drawImage(QPoint(AnchoredPosition(width, picture.width(), horizontal),
+                                 AnchoredPosition(height, picture.height(), vertical)),
+                          picture);
+    }
+    return canvas;
+}
