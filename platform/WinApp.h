@@ -35,7 +35,8 @@ public:
     // Removes an entry; used to drop damaged values.
     void DeleteProfileEntry(const QString& section, const QString& entry);
 
-    QString AppName() const { return m_appName; }
+    // The executable's base name unless the constructor was given a name.
+    QString AppName() const;
     QString RegistryKey() const { return m_registryKey; }
 
     CWnd* m_pMainWnd = nullptr;

@@ -1,0 +1,36 @@
+// The showcase window: built from the skin's "main" window, with one tile per partner
+// application. Sends the visit report when it goes away.
+#pragma once
+
+#include <QIcon>
+#include <QStringList>
+
+#include "app/GraphicsCheck.h"
+#include "platform/ComboBox.h"
+#include "platform/Dialog.h"
+
+class CFitscoutDlg : public CDialog {
+public:
+    CFitscoutDlg();
+
+    bool DestroyWindow() override;
+
+    const AdapterIdList& AdapterIds() const { return m_adapterIds; }
+    const QStringList& ClickedApps() const { return m_clickedApps; }
+    CComboBox* LanguageCombo() const { return m_languageCombo; }
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    bool OnCmdMsg(UINT id, int code) override;
+
+private:
+    void SelectSavedLanguage();
+
+    QString m_skinText;
+    AdapterIdList m_adapterIds;
+    QStringList m_clickedApps;  // report keys in click order
+    CComboBox* m_languageCombo = nullptr;
+    QIcon m_icon;
+};

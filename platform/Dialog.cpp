@@ -1,0 +1,133 @@
+#include "platform/Dialog.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/ComboBox.h"
+#include "platform/Dc.h"
+#include "platform/WinApp.h"
+
+namespace {
+
+// Dialog units of the 8-point dialog font: a quarter of its average character width and
+// an eighth of its height.
+constexpr int kBaseUnitX = 6;
+constexpr int kBaseUnitY = 13;
+
+int MulDiv(int value, int numerator, int denominator) {
+    return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) / denominator);
+}
+
+// The dialog's face colour, which a dialog without a paint handler of its own shows.
+const QColor kDialogFace(240, 240, 240);
+
+std::unique_ptr<CWnd> MakeTemplateControl(const QString& className) {
+    if (className.compare(QStringLiteral("COMBOBOX"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<CComboBox>();
+    return std::make_unique<CWnd>();
+}
+
+}  // namespace
+
+CRect MapDialogRect(const CRect& dlu) {
+    return {MulDiv(dlu.left, kBaseUnitX, 4), MulDiv(dlu.top, kBaseUnitY, 8),
+            MulDiv(dlu.right, kBaseUnitX, 4), MulDiv(dlu.bottom, kBaseUnitY, 8)};
+}
+
+CDialog::CDialog(DialogTemplate dialogTemplate, CWnd* parent)
+    : m_template(std::move(dialogTemplate)), m_parentWnd(parent) {}
+
+CDialog::~CDialog() {
+    DestroyWindow();
+}
+
+int CDialog::DoModal() {
+    m_ended = false;
+    m_result = -1;
+    // Placed in the middle of the screen, where a user looks for a new window.
+    CRect rect = MapDialogRect(m_template.rect);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        rect.OffsetRect(area.x() + (area.width() - rect.Width()) / 2 - rect.left,
+                        area.y() + (area.height() - rect.Height()) / 2 - rect.top);
+    }
+    if (!CreateEx(m_template.exStyle, QStringLiteral("#32770"), m_template.caption,
+                  m_template.style & ~WS_VISIBLE, rect, m_parentWnd, 0))
+        return -1;
+    CreateTemplateItems();
+    SendMessage(WM_INITDIALOG);
+    if (!m_ended && GetSafeHwnd()) {
+        ShowWindow(SW_SHOWNORMAL);
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = nullptr;
+    }
+    DestroyWindow();
+    return m_result;
+}
+
+void CDialog::CreateTemplateItems() {
+    for (const DialogItemTemplate& item : m_template.items) {
+        auto control = MakeTemplateControl(item.className);
+        if (!control->CreateEx(0, item.className, {}, item.style | WS_CHILD, MapDialogRect(item.rect),
+                               this, item.id))
+            continue;
+        for (const QString& text : item.initStrings)
+            control->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&text));
+        m_templateControls.push_back(std::move(control));
+    }
+}
+
+void CDialog::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    ShowWindow(SW_HIDE);
+    if (m_loop) m_loop->quit();
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    CDataExchange dx{this, saveAndValidate};
+    DoDataExchange(&dx);
+    return true;
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+LRESULT CDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) return OnInitDialog() ? 1 : 0;
+    return CWnd::WindowProc(msg, wParam, lParam);
+}
+
+LRESULT CDialog::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CLOSE:
+            PostMessage(WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        case WM_ERASEBKGND: {
+            auto* dc = reinterpret_cast<CDC*>(wParam);
+            if (dc && dc->Painter()) dc->Painter()->fillRect(dc->GetClipBox().ToQRect(), kDialogFace);
+            return 1;
+        }
+        case WM_GETDLGCODE: return 0;
+        default: return CWnd::DefWindowProc(msg, wParam, lParam);
+    }
+}
+
+bool CDialog::OnCmdMsg(UINT id, int code) {
+    if (code == BN_CLICKED && id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (code == BN_CLICKED && id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code);
+}

@@ -1,0 +1,76 @@
+// Modal dialogs built from a dialog template.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/Wnd.h"
+
+class QEventLoop;
+class CDialog;
+
+// One control of a dialog template; the rectangle is in dialog units.
+struct DialogItemTemplate {
+    QString className;  // "COMBOBOX"
+    UINT id = 0;
+    CRect rect;
+    DWORD style = 0;
+    QStringList initStrings;  // the items a list control starts with
+};
+
+struct DialogTemplate {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    CRect rect;  // dialog units
+    QString caption;
+    std::vector<DialogItemTemplate> items;
+};
+
+// Dialog units of the template's font in pixels.
+CRect MapDialogRect(const CRect& dialogUnits);
+
+struct CDataExchange {
+    CDialog* m_pDlgWnd = nullptr;
+    bool m_bSaveAndValidate = false;
+};
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(DialogTemplate dialogTemplate, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Creates the dialog, runs WM_INITDIALOG, shows it and runs its message loop until
+    // EndDialog; then destroys the window (through the virtual DestroyWindow) and
+    // answers the result given to EndDialog.
+    virtual int DoModal();
+    void EndDialog(int result);
+    bool UpdateData(bool saveAndValidate = true);
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(CDataExchange*) {}
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // IDOK and IDCANCEL; then the application object takes what is left.
+    bool OnCmdMsg(UINT id, int code) override;
+
+private:
+    void CreateTemplateItems();
+
+    DialogTemplate m_template;
+    CWnd* m_parentWnd;
+    std::vector<std::unique_ptr<CWnd>> m_templateControls;
+    QEventLoop* m_loop = nullptr;
+    bool m_ended = false;
+    int m_result = -1;
+};
+
+// Binds a dialog control to its wrapper object.
+template <typename T>
+void DDX_Control(CDataExchange* dx, UINT id, T*& wrapper) {
+    wrapper = dynamic_cast<T*>(dx->m_pDlgWnd->GetDlgItem(id));
+}

@@ -1,0 +1,123 @@
+#include "platform/WinApp.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+#include "platform/Messages.h"
+#include "platform/Wnd.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+MessageSink& Sink() {
+    static MessageSink sink;
+    return sink;
+}
+
+QString ProfileKey(const QString& section, const QString& entry) {
+    return section.isEmpty() ? entry : section + QLatin1Char('/') + entry;
+}
+
+}  // namespace
+
+CWinApp::CWinApp(const QString& appName) : m_appName(appName) { g_app = this; }
+
+CWinApp::~CWinApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+bool CWinApp::InitInstance() { return true; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+bool CWinApp::OnCmdMsg(UINT id, int code) {
+    if (code == BN_CLICKED && id == ID_APP_EXIT) {
+        OnAppExit();
+        return true;
+    }
+    return false;
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CWinApp::SetRegistryKey(const QString& key) { m_registryKey = key; }
+
+QString CWinApp::AppName() const {
+    if (!m_appName.isEmpty()) return m_appName;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+namespace {
+std::unique_ptr<QSettings> OpenProfile(const CWinApp& app) {
+    const QString organisation = app.RegistryKey().isEmpty() ? app.AppName() : app.RegistryKey();
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation,
+                                       app.AppName());
+}
+}  // namespace
+
+QString CWinApp::GetProfileString(const QString& section, const QString& entry,
+                                  const QString& defaultValue) const {
+    const QVariant value = OpenProfile(*this)->value(ProfileKey(section, entry));
+    return value.isValid() ? value.toString() : defaultValue;
+}
+
+bool CWinApp::WriteProfileString(const QString& section, const QString& entry, const QString& value) {
+    auto profile = OpenProfile(*this);
+    profile->setValue(ProfileKey(section, entry), value);
+    profile->sync();
+    return profile->status() == QSettings::NoError;
+}
+
+bool CWinApp::GetProfileBinary(const QString& section, const QString& entry, QByteArray* value) const {
+    value->clear();
+    const QVariant stored = OpenProfile(*this)->value(ProfileKey(section, entry));
+    if (!stored.isValid()) return false;
+    *value = stored.toByteArray();
+    return true;
+}
+
+bool CWinApp::WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value) {
+    auto profile = OpenProfile(*this);
+    profile->setValue(ProfileKey(section, entry), value);
+    profile->sync();
+    return profile->status() == QSettings::NoError;
+}
+
+void CWinApp::DeleteProfileEntry(const QString& section, const QString& entry) {
+    auto profile = OpenProfile(*this);
+    profile->remove(ProfileKey(section, entry));
+    profile->sync();
+}
+
+int AfxWinMain(int argc, char** argv) {
+    // On a Wayland desktop the window runs through XWayland: its shape and its translucent
+    // companion need X11. A platform the user chose wins.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    if (app->InitInstance()) QApplication::exec();
+    return app->ExitInstance();
+}
+
+MessageSink SetMessageSink(MessageSink sink) {
+    MessageSink previous = std::move(Sink());
+    Sink() = std::move(sink);
+    return previous;
+}
+
+int AfxMessageBox(const QString& text, UINT type) {
+    if (Sink()) return Sink()(text, type);
+    const QString title = g_app ? g_app->AppName() : QCoreApplication::applicationName();
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    box.exec();
+    return static_cast<int>(IDOK);
+}
