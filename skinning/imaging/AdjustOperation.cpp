@@ -1,0 +1,221 @@
+#include "skinning/imaging/AdjustOperation.h"
+
+#include <QPainter>
+#include <cstring>
+#include <memory>
+
+#include "skinning/imaging/FontDesc.h"
+#include "skinning/imaging/PictureOps.h"
+#include "skinning/imaging/PrivateFontCollection.h"
+#include "skinning/imaging/SkinFont.h"
+#include "skinning/imaging/SkinText.h"
+#include "skinning/resources/LocalizedStrings.h"
+#include "skinning/resources/SkinXml.h"
+
+namespace {
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+                                c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f'); }
+
+int HexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+CanvasAnchor AnchorFromWord(const QString& word, const char* centre, const char* far) {
+    if (word.compare(QLatin1String(centre), Qt::CaseInsensitive) == 0) return CanvasAnchor::Center;
+    if (word.compare(QLatin1String(far), Qt::CaseInsensitive) == 0) return CanvasAnchor::Far;
+    return CanvasAnchor::Near;
+}
+
+// "left"/"top" near, "center"/"middle" centre, "right"/"bottom" far; else near.
+int AlignmentFromWord(const QString& word, const char* far) {
+    if (word.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0 ||
+        word.compare(QLatin1String("middle"), Qt::CaseInsensitive) == 0)
+        return StringAlignmentCenter;
+    if (word.compare(QLatin1String(far), Qt::CaseInsensitive) == 0) return StringAlignmentFar;
+    return StringAlignmentNear;
+}
+
+void CanvasSize(pugi::xml_node op, QImage* picture) {
+    int width = 0, height = 0;
+    QString hanchor = QStringLiteral("left"), vanchor = QStringLiteral("top");
+    XmlReadInt(op, "width", width);
+    XmlReadInt(op, "height", height);
+    XmlReadString(op, "hanchor", hanchor);
+    XmlReadString(op, "vanchor", vanchor);
+    *picture = ResizeCanvas(*picture, width, height, AnchorFromWord(hanchor, "center", "right"),
+                            AnchorFromWord(vanchor, "center", "bottom"));
+}
+
+struct ShapeArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    QRgb color = 0xFF000000u;
+};
+
+ShapeArea ReadShapeArea(pugi::xml_node op, const QImage& picture) {
+    ShapeArea area;
+    area.width = picture.width();
+    area.height = picture.height();
+    XmlReadInt(op, "offsetx", area.x);
+    XmlReadInt(op, "offsety", area.y);
+    XmlReadInt(op, "width", area.width);
+    XmlReadInt(op, "height", area.height);
+    if (const pugi::xml_node color = XmlSelectSingleNode(op, "color")) area.color = ReadColor(color);
+    return area;
+}
+
+void PrepareShapePainter(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->translate(kShapePixelOffset, kShapePixelOffset);
+}
+
+void DrawShape(pugi::xml_node op, QImage* picture, bool ellipse, bool filled) {
+    const ShapeArea a = ReadShapeArea(op, *picture);
+    QPainter painter(picture);
+    if (!painter.isActive()) return;
+    PrepareShapePainter(&painter);
+    const QColor color = QColor::fromRgba(a.color);
+    if (filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        const QRectF rect(a.x, a.y, a.width, a.height);
+        ellipse ? painter.drawEllipse(rect) : painter.drawRect(rect);
+        return;
+    }
+    QPen pen(color, 1.0);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF rect(a.x, a.y, double(a.width) - 1.0, double(a.height) - 1.0);
+    ellipse ? painter.drawEllipse(rect) : painter.drawRect(rect);
+}
+
+QString ReadTextString(pugi::xml_node op) {
+    QString text;
+    XmlReadString(op, "string", text);
+    if (const pugi::xml_node translated = XmlSelectSingleNode(op, "string[@translate=\"1\"]")) {
+        const int id = ParseLeadingDecimal(XmlGetText(translated));
+        text = LoadLocalizedString(static_cast<UINT>(id));
+    }
+    return text;
+}
+
+void DrawText(pugi::xml_node op, QImage* picture) {
+    FontDesc font;
+    font.name = QStringLiteral("Arial");
+    font.size = 12;
+    font.unit = UnitPoint;
+    int x = 0, y = 0, width = picture->width(), height = picture->height();
+    XmlReadInt(op, "offsetx", x);
+    XmlReadInt(op, "offsety", y);
+    XmlReadInt(op, "width", width);
+    XmlReadInt(op, "height", height);
+    if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font")) LoadFont(fontElement, &font);
+    const QString text = ReadTextString(op);
+
+    std::unique_ptr<CPrivateFontCollection> collection;
+    if (!font.file.isEmpty()) {
+        collection = std::make_unique<CPrivateFontCollection>();
+        collection->AddFontFile(font.file);
+    }
+    const CSkinFont skinFont = CreateSkinFont(collection.get(), font.name, double(font.size),
+                                              font.style, font.unit);
+
+    CSkinStringFormat format;
+    QString align, valign;
+    if (XmlReadString(op, "align", align)) format.alignment = AlignmentFromWord(align, "right");
+    if (XmlReadString(op, "valign", valign)) format.lineAlignment = AlignmentFromWord(valign, "bottom");
+    format.renderingHint = font.size < 12 ? TextRenderingHintClearTypeGridFit
+                                          : TextRenderingHintAntiAliasGridFit;
+    QPainter painter(picture);
+    if (!painter.isActive()) return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QColor color = QColor::fromRgba(font.color);
+    if (width != 0 && height != 0)
+        DrawSkinString(&painter, text, skinFont, format, QRectF(x, y, width, height), color);
+    else
+        DrawSkinString(&painter, text, skinFont, format, QPointF(x, y), color);
+}
+
+}  // namespace
+
+std::uint32_t ParseHexValue(const QString& text) {
+    int i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i + 2 < text.size() && text[i] == QLatin1Char('0') &&
+        (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')) && HexDigit(text[i + 2]) >= 0)
+        i += 2;
+    std::uint64_t value = 0;
+    bool saturated = false;
+    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
+        value = value * 16 + std::uint64_t(HexDigit(text[i]));
+        if (value > 0xFFFFFFFFu) saturated = true;
+    }
+    if (saturated) return 0xFFFFFFFFu;
+    const auto result = static_cast<std::uint32_t>(value);
+    return negative ? static_cast<std::uint32_t>(0u - result) : result;
+}
+
+int ParseLeadingDecimal(const QString& text) {
+    int i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > 0x7FFFFFFFLL) value = 0x7FFFFFFFLL + (negative ? 1 : 0);  // saturates like atoi
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+QRgb ReadColor(pugi::xml_node element) {
+    QRgb color = 0xFF000000u;
+    if (!element) return color;
+    const QString text = QString::fromUtf8(element.text().get());
+    if (text.size() == 6) color = 0xFF000000u | (ParseHexValue(text) & 0x00FFFFFFu);
+    else if (text.size() == 8) color = ParseHexValue(text);
+    if (const pugi::xml_node rgb = XmlChildValue(element, "rgb")) color |= ParseHexValue(XmlGetString(rgb));
+    if (const pugi::xml_node alpha = XmlChildValue(element, "alpha"))
+        color = (color & 0x00FFFFFFu) | ((ParseHexValue(XmlGetString(alpha)) & 0xFFu) << 24);
+    return color;
+}
+
+void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture) {
+    if (!picture || picture->isNull() || operation.type() != pugi::node_element) return;
+    EnsureArgb32(picture);
+    const char* name = operation.name();
+    if (std::strcmp(name, "canvassize") == 0) {
+        CanvasSize(operation, picture);
+    } else if (std::strcmp(name, "desaturate") == 0) {
+        DesaturatePicture(picture);
+    } else if (std::strcmp(name, "opacity") == 0) {
+        unsigned percent = 100;
+        XmlReadInt(operation, "percent", percent);
+        SetPictureOpacity(picture, percent);
+    } else if (std::strcmp(name, "rectangle") == 0) {
+        DrawShape(operation, picture, false, false);
+    } else if (std::strcmp(name, "circle") == 0) {
+        DrawShape(operation, picture, true, false);
+    } else if (std::strcmp(name, "fillrect") == 0) {
+        DrawShape(operation, picture, false, true);
+    } else if (std::strcmp(name, "fillcircle") == 0) {
+        DrawShape(operation, picture, true, true);
+    } else if (std::strcmp(name, "text") == 0) {
+        DrawText(operation, picture);
+    }
+}

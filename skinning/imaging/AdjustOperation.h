@@ -1,0 +1,32 @@
+// The operations an adjust element lists, applied to a texture's picture one by one:
+// canvassize, desaturate, opacity, rectangle, circle, fillrect, fillcircle and text.
+// Also the colour value every skin element uses.
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QString>
+#include <cstdint>
+#include <pugixml.hpp>
+
+// Performs one operation on *picture. Nodes that are not elements, and element names
+// that are not operations, change nothing; so does a null picture. canvassize replaces
+// the picture (with a null one when its width or height is 0). Throws CSkinError as the
+// document queries do.
+void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture);
+
+// A colour element: its own text as RRGGBB (opaque) or AARRGGBB, else opaque black; then
+// an rgb child OR-ed in; then an alpha child replacing the alpha byte.
+QRgb ReadColor(pugi::xml_node element);
+
+// Hexadecimal text read as a C "%X" conversion: blanks, an optional sign and 0x prefix,
+// digits up to the first other character; nothing readable gives 0.
+std::uint32_t ParseHexValue(const QString& text);
+
+// Decimal text as a string id: blanks, an optional sign, digits up to the first other
+// character; no digits give 0.
+int ParseLeadingDecimal(const QString& text);
+
+// The drawing surface quirk of the shapes: whole coordinates name pixel centres, as on
+// the surface the skins were drawn for.
+constexpr double kShapePixelOffset = 0.5;

@@ -1,0 +1,36 @@
+// Textures: the pictures a skin shows, made from texture elements.
+//
+// Every picture is QImage::Format_ARGB32 (straight alpha). An empty picture (0 x 0, null)
+// is a valid result; drawing on it does nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <pugixml.hpp>
+
+// The image file in `bytes` (any format Qt reads), cropped to the rectangle (offsetX,
+// offsetY, width, height); a width or height of 0 stands for the image's own. Parts of the
+// rectangle outside the image are transparent. Null when the bytes do not decode or the
+// picture would be too large to make.
+QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int width, int height);
+
+// Hands DecodeTexture to the skin archive's block loaders. LoadTexture does this itself.
+void InstallTextureDecoder();
+
+// A new picture made from a texture element: its inherited picture and size first (a
+// sibling texture whose state is the inherit value, else any texture of that name), its
+// own width and height, its file (loose "skin/<file>" first, then the archive member;
+// "Could not load texture: <file>" when neither gives a picture), the placeholder hatch
+// when nothing gave a picture, then its adjust operations in order. A chain of inherits
+// that comes back to a texture being loaded ignores that step. Throws CSkinError as the
+// document queries do.
+QImage LoadTexture(pugi::xml_node element);
+
+// A width x height picture of the placeholder: red forward-diagonal hatch lines on black
+// of alpha 1. Null when width or height is 0.
+QImage MakePlaceholderPicture(int width, int height);
+
+// A new fully transparent picture; null for a size of 0, a negative size, or one beyond
+// kMaxPictureBytes.
+QImage MakeTransparentPicture(int width, int height);
+constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;
