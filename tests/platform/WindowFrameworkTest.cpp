@@ -1,0 +1,297 @@
+// The window framework as controls rely on it: message order, capture, hover tracking,
+// timers, state messages, command routing and the modal dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+#include "platform/ComboBox.h"
+#include "platform/Dc.h"
+#include "platform/Dialog.h"
+#include "platform/WinApp.h"
+#include "platform/Wnd.h"
+
+namespace {
+
+// A window that records every message it gets, and can react to one message by doing
+// something else (to see what happens while that message is handled).
+class RecordingWnd : public CWnd {
+public:
+    struct Seen {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Seen> seen;
+    std::function<void(UINT, WPARAM)> onMessage;
+
+    std::vector<UINT> Ids(std::initializer_list<UINT> only) const {
+        std::vector<UINT> ids;
+        for (const Seen& s : seen)
+            if (std::find(only.begin(), only.end(), s.msg) != only.end()) ids.push_back(s.msg);
+        return ids;
+    }
+    int Count(UINT msg) const {
+        return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.msg == msg; }));
+    }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        seen.push_back({msg, wParam, lParam});
+        if (onMessage) onMessage(msg, wParam);
+        return CWnd::WindowProc(msg, wParam, lParam);
+    }
+};
+
+constexpr UINT WM_TEST_A = WM_USER + 1;
+constexpr UINT WM_TEST_B = WM_USER + 2;
+constexpr UINT WM_TEST_C = WM_USER + 3;
+
+struct Windows : ::testing::Test {
+    RecordingWnd top;
+    RecordingWnd a;
+    RecordingWnd b;
+
+    void SetUp() override {
+        ASSERT_TRUE(top.CreateEx(0, "TestTop", "top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+        ASSERT_TRUE(a.CreateEx(0, "TestChild", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 11));
+        ASSERT_TRUE(b.CreateEx(0, "TestChild", "", WS_CHILD | WS_VISIBLE, CRect(70, 10, 120, 40), &top, 12));
+    }
+    void TearDown() override {
+        CWnd::ReleaseCapture();
+        top.DestroyWindow();
+    }
+};
+
+TEST_F(Windows, PostedMessagesArriveAfterTheCurrentOneInPostingOrder) {
+    a.onMessage = [&](UINT msg, WPARAM) {
+        if (msg != WM_TEST_A) return;
+        a.PostMessage(WM_TEST_B);
+        a.PostMessage(WM_TEST_C);
+        EXPECT_EQ(a.Count(WM_TEST_B), 0) << "a post must not be delivered inside the sender";
+    };
+    a.SendMessage(WM_TEST_A);
+    EXPECT_EQ(a.Count(WM_TEST_B), 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(a.Ids({WM_TEST_A, WM_TEST_B, WM_TEST_C}),
+              (std::vector<UINT>{WM_TEST_A, WM_TEST_B, WM_TEST_C}));
+}
+
+TEST_F(Windows, PostsToADestroyedWindowAreDropped) {
+    a.PostMessage(WM_TEST_A);
+    a.DestroyWindow();
+    EXPECT_FALSE(a.PostMessage(WM_TEST_B));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(a.Count(WM_TEST_A), 0);
+    EXPECT_EQ(a.SendMessage(WM_TEST_C), 0);
+}
+
+TEST_F(Windows, CaptureChangeIsToldToTheWindowThatLosesIt) {
+    a.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &a);
+    b.SetCapture();
+    ASSERT_EQ(a.Count(WM_CAPTURECHANGED), 1);
+    EXPECT_EQ(FromLParam(a.seen.back().lParam), &b);
+    EXPECT_EQ(b.Count(WM_CAPTURECHANGED), 0);
+    CWnd::ReleaseCapture();
+    EXPECT_EQ(b.Count(WM_CAPTURECHANGED), 1);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(Windows, OneLeaveMessagePerTrackingRequest) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(a.Widget(), &leave);
+    EXPECT_EQ(a.Count(WM_MOUSELEAVE), 0) << "no leave without a request";
+    a.TrackMouseEvent(TME_LEAVE);
+    QApplication::sendEvent(a.Widget(), &leave);
+    QApplication::sendEvent(a.Widget(), &leave);
+    EXPECT_EQ(a.Count(WM_MOUSELEAVE), 1);
+}
+
+TEST_F(Windows, TimersTickWithTheirIdsUntilKilled) {
+    a.SetTimer(1, 10);
+    a.SetTimer(7, 10);
+    QElapsedTimer clock;
+    clock.start();
+    auto ticks = [&](WPARAM id) {
+        return std::count_if(a.seen.begin(), a.seen.end(),
+                             [&](const auto& s) { return s.msg == WM_TIMER && s.wParam == id; });
+    };
+    while ((ticks(1) < 2 || ticks(7) < 2) && clock.elapsed() < 5000) QTest::qWait(5);
+    EXPECT_GE(ticks(1), 2);
+    EXPECT_GE(ticks(7), 2);
+    EXPECT_TRUE(a.KillTimer(1));
+    EXPECT_FALSE(a.KillTimer(1));
+    const auto before = ticks(1);
+    QTest::qWait(60);
+    EXPECT_EQ(ticks(1), before);
+    a.KillTimer(7);
+}
+
+TEST_F(Windows, EnableAndTextChangesAreMessages) {
+    EXPECT_FALSE(a.EnableWindow(false));
+    EXPECT_TRUE(a.EnableWindow(false)) << "already disabled: no second WM_ENABLE";
+    EXPECT_TRUE(a.EnableWindow(true));
+    std::vector<WPARAM> enables;
+    for (const auto& s : a.seen)
+        if (s.msg == WM_ENABLE) enables.push_back(s.wParam);
+    EXPECT_EQ(enables, (std::vector<WPARAM>{0, 1}));
+
+    a.SetWindowText("Hello");
+    EXPECT_EQ(a.Count(WM_SETTEXT), 1);
+    EXPECT_EQ(a.GetWindowText(), "Hello");
+}
+
+TEST_F(Windows, FocusMovesWithKillAndSetMessages) {
+    a.SetFocus();
+    b.SetFocus();
+    ASSERT_EQ(a.Count(WM_KILLFOCUS), 1);
+    EXPECT_EQ(b.Count(WM_SETFOCUS), 1);
+    CWnd::ClearFocus();
+    EXPECT_EQ(b.Count(WM_KILLFOCUS), 1);
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+}
+
+TEST_F(Windows, ChildrenAreFoundByIdAndStackInRaisingOrder) {
+    EXPECT_EQ(top.GetDlgItem(12), &b);
+    EXPECT_EQ(top.GetDlgItem(99), nullptr);
+    a.BringWindowToTop();
+    EXPECT_EQ(top.GetChildren(), (std::vector<CWnd*>{&b, &a}));
+}
+
+TEST_F(Windows, MoveWindowReportsMoveAndSizeOnce) {
+    a.MoveWindow(CRect(20, 30, 80, 50));
+    EXPECT_EQ(a.Count(WM_MOVE), 1);
+    EXPECT_EQ(a.Count(WM_SIZE), 1);
+    a.MoveWindow(CRect(20, 30, 80, 50));
+    EXPECT_EQ(a.Count(WM_MOVE), 1);
+    CRect r;
+    a.GetClientRect(&r);
+    EXPECT_EQ(r, CRect(0, 0, 60, 20));
+}
+
+TEST_F(Windows, DestroyingTheParentDestroysChildrenAfterIt) {
+    std::vector<CWnd*> order;
+    auto note = [&order](CWnd* w) { return [&order, w](UINT msg, WPARAM) { if (msg == WM_DESTROY) order.push_back(w); }; };
+    top.onMessage = note(&top);
+    a.onMessage = note(&a);
+    top.DestroyWindow();
+    EXPECT_EQ(order, (std::vector<CWnd*>{&top, &a}));
+    EXPECT_EQ(a.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(b.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(Windows, PrintDrawsThroughTheGivenContext) {
+    struct Painter : CWnd {
+        LRESULT OnPrint(CDC* dc, UINT) override {
+            dc->Painter()->fillRect(QRect(0, 0, 4, 4), Qt::red);
+            return 0;
+        }
+    } painter;
+    ASSERT_TRUE(painter.CreateEx(0, "P", "", WS_CHILD, CRect(0, 0, 4, 4), &top, 5));
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        CImageDC dc(&image);
+        painter.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), PRF_CLIENT);
+    }
+    EXPECT_EQ(image.pixel(3, 3), QColor(Qt::red).rgba()) << "hidden windows print too";
+}
+
+TEST(Combo, SortedListSelectsByCaseInsensitivePrefix) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.CreateEx(0, "COMBOBOX", "", WS_CHILD | CBS_SORT, CRect(0, 0, 10, 10), &parent, 1000));
+    for (const char* name : {"Chinese", "Taiwanese", "English", "French", "Spanish"}) combo.AddString(name);
+    EXPECT_EQ(combo.GetLBText(4), "Taiwanese");
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {{"fr", 2}, {"CHIN", 0}, {"tai", 4}, {"xyz", CB_ERR}};
+    for (const auto& c : cases) {
+        combo.SetCurSel(CB_ERR);
+        const QString text = c.text;
+        EXPECT_EQ(combo.SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&text)),
+                  c.expected) << c.text;
+        EXPECT_EQ(combo.GetCurSel(), c.expected) << c.text;
+    }
+}
+
+// ---- Application, commands and the modal dialog --------------------------------------------
+
+class ClosingDialog : public CDialog {
+public:
+    ClosingDialog() : CDialog(DialogTemplate{WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 100, 60), "t", {}}) {}
+    UINT commandToPost = ID_APP_EXIT;
+    int destroyCalls = 0;
+    bool DestroyWindow() override {
+        ++destroyCalls;
+        return CDialog::DestroyWindow();
+    }
+
+protected:
+    bool OnInitDialog() override {
+        CDialog::OnInitDialog();
+        PostMessage(WM_COMMAND, commandToPost, 0);
+        return true;
+    }
+};
+
+TEST(Dialog, AppExitCommandClosesTheMainDialogThroughTheApplication) {
+    CWinApp app("fitscout-framework-test");
+    ClosingDialog dialog;
+    app.m_pMainWnd = &dialog;
+    EXPECT_EQ(dialog.DoModal(), static_cast<int>(IDCANCEL));
+    EXPECT_EQ(dialog.destroyCalls, 1);
+    EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+}
+
+TEST(Dialog, EscapeEndsTheDialogAsCancelled) {
+    CWinApp app("fitscout-framework-test");
+    ClosingDialog dialog;
+    dialog.commandToPost = WM_USER;  // nothing that closes it
+    QTimer::singleShot(0, [&] { QTest::keyClick(dialog.Widget(), Qt::Key_Escape); });
+    EXPECT_EQ(dialog.DoModal(), static_cast<int>(IDCANCEL));
+}
+
+TEST(Profile, StringAndBinaryValuesRoundTrip) {
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    CWinApp app("fitscout-profile-test");
+    app.SetRegistryKey("Norvale");
+    EXPECT_EQ(app.GetProfileString("", "Language", "none"), "none");
+    EXPECT_TRUE(app.WriteProfileString("", "Language", "Français"));
+    const QByteArray bytes("\x00\x01\xFF\x7F" "abc", 7);
+    EXPECT_TRUE(app.WriteProfileBinary("RgnCache", "0123abcd", bytes));
+
+    CWinApp reader("fitscout-profile-test");
+    reader.SetRegistryKey("Norvale");
+    EXPECT_EQ(reader.GetProfileString("", "Language"), "Français");
+    QByteArray read;
+    EXPECT_TRUE(reader.GetProfileBinary("RgnCache", "0123abcd", &read));
+    EXPECT_EQ(read, bytes);
+    EXPECT_FALSE(reader.GetProfileBinary("RgnCache", "missing", &read));
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_TRUE(QFile::exists(config.path() + "/Norvale/fitscout-profile-test.ini"));
+}
+
+TEST(MessageBox, GoesThroughTheInstalledSink) {
+    QStringList shown;
+    auto previous = SetMessageSink([&](const QString& text, UINT) {
+        shown << text;
+        return 1;
+    });
+    AfxMessageBox("Could not load skin xml.", MB_OK);
+    SetMessageSink(previous);
+    EXPECT_EQ(shown, QStringList{"Could not load skin xml."});
+}
+
+}  // namespace
