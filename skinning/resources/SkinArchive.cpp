@@ -103,31 +103,44 @@ std::uint32_t ReadLE32(const char* p) {
     return static_cast<std::uint32_t>(ReadLE16(p)) | (static_cast<std::uint32_t>(ReadLE16(p + 2)) << 16);
 }
 
-// True when the tail of an archive (its last bytes, up to the longest end record with
-// comment) shows a ZIP64 archive: the ZIP64 locator before the end record, or an end
-// record whose counts and offsets are saturated to point at one.
-bool TailShowsZip64(const QByteArray& tail) {
+// What the end of an archive shows, checked before minizip sees it: minizip accepts an
+// end record cut short and ZIP64 archives, neither of which this layer reads.
+enum class ArchiveEnd { Sound, Zip64, Broken };
+
+// tail: the archive's last bytes (up to the longest end record with its comment), which
+// start at offset tailStart of the archive.
+ArchiveEnd CheckArchiveEnd(const QByteArray& tail, qint64 tailStart) {
     constexpr int kEndRecordSize = 22;
     constexpr int kLocatorSize = 20;
     for (qsizetype at = tail.size() - kEndRecordSize; at >= 0; --at) {
         const char* p = tail.constData() + at;
         if (ReadLE32(p) != 0x06054b50) continue;
-        if (at >= kLocatorSize && ReadLE32(p - kLocatorSize) == 0x07064b50) return true;
-        return ReadLE16(p + 8) == 0xFFFF || ReadLE16(p + 10) == 0xFFFF ||
-               ReadLE32(p + 12) == 0xFFFFFFFF || ReadLE32(p + 16) == 0xFFFFFFFF;
+        // The end record and its comment close the archive exactly.
+        if (at + kEndRecordSize + ReadLE16(p + 20) != tail.size()) continue;
+        if (at >= kLocatorSize && ReadLE32(p - kLocatorSize) == 0x07064b50) return ArchiveEnd::Zip64;
+        if (ReadLE16(p + 8) == 0xFFFF || ReadLE16(p + 10) == 0xFFFF ||
+            ReadLE32(p + 12) == 0xFFFFFFFF || ReadLE32(p + 16) == 0xFFFFFFFF)
+            return ArchiveEnd::Zip64;
+        const qint64 directoryEnd = qint64(ReadLE32(p + 16)) + qint64(ReadLE32(p + 12));
+        return directoryEnd <= tailStart + at ? ArchiveEnd::Sound : ArchiveEnd::Broken;
     }
-    return false;
+    return ArchiveEnd::Broken;
 }
 
 constexpr qint64 kLongestTail = 22 + 0xFFFF + 20;
 
-QByteArray TailOfFile(const QString& path) {
+ArchiveEnd CheckFileEnd(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) return ArchiveEnd::Broken;
     const qint64 size = file.size();
     const qint64 start = std::max<qint64>(0, size - kLongestTail);
-    if (!file.seek(start)) return {};
-    return file.read(size - start);
+    if (!file.seek(start)) return ArchiveEnd::Broken;
+    return CheckArchiveEnd(file.read(size - start), start);
+}
+
+ArchiveEnd CheckMemoryEnd(const QByteArray& image) {
+    const qint64 start = std::max<qint64>(0, image.size() - kLongestTail);
+    return CheckArchiveEnd(image.sliced(start), start);
 }
 
 bool InstallArchive(std::unique_ptr<OpenArchive> archive) {
@@ -262,7 +275,7 @@ void CloseSkinArchive() {
 
 bool OpenSkinArchive(const QString& path) {
     CloseSkinArchive();
-    if (path.isEmpty() || TailShowsZip64(TailOfFile(path))) return false;
+    if (path.isEmpty() || CheckFileEnd(path) != ArchiveEnd::Sound) return false;
     auto archive = std::make_unique<OpenArchive>();
     archive->zip = unzOpen64(QFile::encodeName(path).constData());
     return InstallArchive(std::move(archive));
@@ -270,7 +283,7 @@ bool OpenSkinArchive(const QString& path) {
 
 bool OpenSkinArchiveMemory(const QByteArray& image) {
     CloseSkinArchive();
-    if (image.isEmpty() || TailShowsZip64(image.right(kLongestTail))) return false;
+    if (CheckMemoryEnd(image) != ArchiveEnd::Sound) return false;
     auto archive = std::make_unique<OpenArchive>();
     archive->image = image;
     archive->memory = std::make_unique<MemoryImage>(
