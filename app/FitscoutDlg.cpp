@@ -4,16 +4,29 @@
 #include "app/MainDialogTemplate.h"
 #include "app/ProductConfig.h"
 #include "app/Report.h"
+#include "app/TileLayout.h"
+#include "platform/Dc.h"
 #include "platform/WinApp.h"
 #include "skinning/resources/ControlIdMap.h"
+#include "skinning/resources/LocalizedStrings.h"
+#include "skinning/resources/SkinArchive.h"
+
+namespace {
+QIcon LoadAppIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/fitscout/icons/fitscout-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+}  // namespace
 
 CFitscoutDlg::CFitscoutDlg()
-    : CDialog(MainDialogTemplate()),
+    : CSkinDialog(MainDialogTemplate()),
       m_adapterIds(BuildAdapterIdList()),
-      m_icon(QStringLiteral(":/icons/fitscout.png")) {}
+      m_icon(LoadAppIcon()) {}
 
 void CFitscoutDlg::DoDataExchange(CDataExchange* dx) {
-    CDialog::DoDataExchange(dx);
+    CSkinDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_LANGUAGE_COMBO, m_languageCombo);
 }
 
@@ -23,11 +36,14 @@ bool CFitscoutDlg::OnInitDialog() {
     for (const ProductConfig::TileInfo& tile : ProductConfig::kTiles)
         RegisterControlId(QString::fromLatin1(tile.controlName), static_cast<UINT>(tile.id));
 
+    m_skinText = OpenSkinAndReadText();
     if (m_skinText.isEmpty()) {
         AfxMessageBox(QStringLiteral("Could not load skin xml."), MB_OK);
         return false;
     }
-    CDialog::OnInitDialog();
+    BuildFromSkin(m_skinText, QStringLiteral("main"));
+    CSkinDialog::OnInitDialog();
+    LayoutTiles();
     SelectSavedLanguage();
     SetIcon(&m_icon, true);
     SetIcon(&m_icon, false);
@@ -48,15 +64,41 @@ bool CFitscoutDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             m_clickedApps.append(QString::fromLatin1(tile->reportKey));
         }
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CSkinDialog::OnCommand(wParam, lParam);
+}
+
+void CFitscoutDlg::LayoutTiles() {
+    for (const TilePlacement& place : PlanTileLayout(m_adapterIds)) {
+        CWnd* tile = GetDlgItem(static_cast<UINT>(place.tileId));
+        if (!tile) continue;  // a skin without this tile: the others still get their places
+        CRect client;
+        tile->GetClientRect(&client);
+        tile->MoveWindow(place.corner.x, place.corner.y, client.Width(), client.Height(), true);
+        tile->EnableWindow(place.enabled);
+    }
 }
 
 bool CFitscoutDlg::OnCmdMsg(UINT id, int code) {
-    return CDialog::OnCmdMsg(id, code);
+    if (id == IDC_LANGUAGE_COMBO && code == CBN_SELCHANGE) {
+        if (m_languageCombo)
+            OnLanguageSelectionChange(m_languageCombo->GetLBText(m_languageCombo->GetCurSel()));
+        return true;
+    }
+    return CSkinDialog::OnCmdMsg(id, code);
+}
+
+void CFitscoutDlg::OnPaint() {
+    if (!IsIconic()) return CSkinDialog::OnPaint();
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    constexpr int kIconSize = 32;
+    m_icon.paint(dc.Painter(), (client.Width() - kIconSize + 1) / 2, (client.Height() - kIconSize + 1) / 2,
+                 kIconSize, kIconSize);
 }
 
 bool CFitscoutDlg::DestroyWindow() {
     // Whatever ends the run, the report goes out once, as the window goes.
     if (GetSafeHwnd()) OpenInBrowser(BuildReportUrl(GetCpuBrand(), m_clickedApps));
-    return CDialog::DestroyWindow();
+    return CSkinDialog::DestroyWindow();
 }

@@ -7,9 +7,9 @@
 
 #include "app/GraphicsCheck.h"
 #include "platform/ComboBox.h"
-#include "platform/Dialog.h"
+#include "skinning/controls/SkinDialog.h"
 
-class CFitscoutDlg : public CDialog {
+class CFitscoutDlg : public CSkinDialog {
 public:
     CFitscoutDlg();
 
@@ -24,8 +24,11 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool OnCmdMsg(UINT id, int code) override;
+    void OnPaint() override;
 
 private:
+    // Puts the tiles in their slots, available applications first, and enables only those.
+    void LayoutTiles();
     void SelectSavedLanguage();
 
     QString m_skinText;

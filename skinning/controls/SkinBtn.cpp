@@ -1,0 +1,167 @@
+#include "skinning/controls/SkinBtn.h"
+
+#include <QPainter>
+
+#include "platform/Dc.h"
+#include "platform/WinApp.h"
+#include "skinning/imaging/Texture.h"
+#include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinXml.h"
+
+namespace {
+
+constexpr UINT kRepeatTimerId = 1;
+
+UINT ButtonStateNumber(const QString& name) {
+    if (name == QLatin1String("down")) return kButtonDown;
+    if (name == QLatin1String("hover")) return kButtonHover;
+    if (name == QLatin1String("disabled")) return kButtonDisabled;
+    return kButtonUp;  // "up" and every unknown name
+}
+
+void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
+    for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
+        const std::optional<QString> state = XmlGetAttribute(texture, "state");
+        if (!state) {
+            AfxMessageBox(QStringLiteral("No state defined for button texture."), MB_OK);
+            continue;
+        }
+        QImage picture = LoadTexture(texture);
+        if (picture.isNull()) continue;
+        record.StorePicture(ButtonStateNumber(*state), std::move(picture));
+        // The button is as large as its up picture.
+        if (const QImage* up = record.Picture(kButtonUp)) {
+            if (record.width == 0) record.width = static_cast<UINT>(up->width());
+            if (record.height == 0) record.height = static_cast<UINT>(up->height());
+        }
+    }
+}
+
+}  // namespace
+
+void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
+    LoadWithInherit(element, "button", [&record](pugi::xml_node own) {
+        XmlReadInt(own, "ignoretexturealphaforclicks", record.ignoreAlpha);
+        XmlReadInt(own, "pushbutton", record.toggle);
+        XmlReadInt(own, "autorepeat", record.repeatInterval);
+        ApplyIdRule(own, record.id);
+        XmlReadInt(own, "offsetx", record.x);
+        XmlReadInt(own, "offsety", record.y);
+        LoadButtonTextures(own, record);
+    });
+}
+
+CSkinBtn::CSkinBtn() : CSkinCtrlBase(QStringLiteral("SkinButton")) {}
+
+CSkinBtn::~CSkinBtn() { DestroyWindow(); }
+
+std::unique_ptr<CSkinBtn> CSkinBtn::CreateFromSkin(pugi::xml_node element, CWnd* parent) {
+    SkinButtonRecord record;
+    LoadButtonRecord(element, record);
+    auto button = std::make_unique<CSkinBtn>();
+    if (!CreateControlFromRecord(*button, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
+    button->SetToggle(record.toggle != 0);
+    button->SetRepeatInterval(record.repeatInterval);
+    button->SetIgnoreAlpha(record.ignoreAlpha != 0);
+    button->ShowWindow(SW_SHOWNORMAL);
+    return button;
+}
+
+bool CSkinBtn::HitTest(int x, int y) {
+    if (m_ignoreAlpha) return true;
+    const QImage* up = StateBitmap(kButtonUp);
+    if (!up || !up->valid(x, y)) return true;
+    return qAlpha(up->pixel(x, y)) != 0;
+}
+
+std::optional<UINT> CSkinBtn::ShownState() const {
+    auto has = [this](UINT state) { return StateBitmap(static_cast<int>(state)) != nullptr; };
+    const bool checkedToggle = m_toggle && m_checked;
+    if (!IsWindowEnabled() && has(kButtonDisabled)) return kButtonDisabled;
+    if (m_pressed && has(kButtonDown)) return kButtonDown;
+    if (IsHovering() && has(kButtonHover)) {
+        if (!checkedToggle) return kButtonHover;
+        return has(kButtonDown) ? std::optional<UINT>(kButtonDown) : std::nullopt;
+    }
+    if (checkedToggle) return has(kButtonDown) ? std::optional<UINT>(kButtonDown) : std::nullopt;
+    return has(kButtonUp) ? std::optional<UINT>(kButtonUp) : std::nullopt;
+}
+
+void CSkinBtn::DrawControl(CDC* dc, const CRect& rect) {
+    const std::optional<UINT> state = ShownState();
+    if (!state || !dc || !dc->Painter()) return;
+    const QRect area = rect.ToQRect();
+    dc->Painter()->drawImage(area.topLeft(), *StateBitmap(static_cast<int>(*state)), area);
+}
+
+bool CSkinBtn::Counts(CPoint point) {
+    CRect client;
+    GetClientRect(&client);
+    return client.PtInRect(point) && HitTest(point.x, point.y);
+}
+
+void CSkinBtn::NotifyClick(bool post) {
+    CWnd* parent = GetParent();
+    if (!parent) return;
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), BN_CLICKED);
+    if (post)
+        parent->PostMessage(WM_COMMAND, wParam, ToLParam(this));
+    else
+        parent->SendMessage(WM_COMMAND, wParam, ToLParam(this));
+}
+
+void CSkinBtn::OnLButtonDown(UINT, CPoint point) {
+    SetFocus();
+    if (Counts(point)) {
+        m_pressed = true;
+        SetCapture();
+        Invalidate(true);
+        if (m_repeatInterval > 0) m_repeatTimer = SetTimer(kRepeatTimerId, m_repeatInterval);
+    }
+    Default();
+}
+
+void CSkinBtn::OnLButtonUp(UINT, CPoint point) {
+    ReleaseCapture();
+    if (m_pressed) {
+        Invalidate(true);
+        if (Counts(point)) {
+            if (m_toggle) m_checked = !m_checked;
+            m_pressed = false;
+            NotifyClick(true);
+        }
+    }
+    if (m_repeatTimer != 0) {
+        KillTimer(m_repeatTimer);
+        m_repeatTimer = 0;
+    }
+    m_pressed = false;
+    Default();
+}
+
+void CSkinBtn::OnTimer(UINT id) {
+    if (m_repeatTimer != 0 && id == m_repeatTimer) {
+        if (m_toggle) m_checked = !m_checked;
+        NotifyClick(false);  // handled before the next tick
+    }
+    Default();
+}
+
+void CSkinBtn::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    if (vk == VK_SPACE) m_pressed = true;
+    CSkinCtrlBase::OnKeyDown(vk, repeat, flags);
+}
+
+void CSkinBtn::OnKeyUp(UINT vk, UINT, UINT) {
+    m_pressed = false;
+    if (vk == VK_SPACE) {
+        if (m_toggle) m_checked = !m_checked;
+        NotifyClick(true);
+    }
+    Default();
+}
+
+void CSkinBtn::OnEnable(bool) {
+    Default();
+    RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}

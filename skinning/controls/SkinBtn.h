@@ -1,0 +1,65 @@
+// The skinned push button: up, down, hover and disabled pictures; optionally a toggle
+// (pushbutton) or repeating while held (autorepeat); clickable only where its up picture
+// is not fully transparent unless told otherwise. Clicks reach the parent as WM_COMMAND.
+#pragma once
+
+#include <memory>
+#include <pugixml.hpp>
+
+#include "skinning/controls/SkinControlRecord.h"
+#include "skinning/controls/SkinCtrlBase.h"
+
+enum SkinButtonState : UINT {
+    kButtonUp = 0,
+    kButtonDown = 1,
+    kButtonHover = 2,
+    kButtonDisabled = 3,
+};
+
+struct SkinButtonRecord : SkinControlRecord {
+    UINT toggle = 0;
+    UINT ignoreAlpha = 0;
+    UINT repeatInterval = 0;  // milliseconds; 0 repeats nothing
+};
+
+// Loads a button element (with the elements it inherits from) into the record.
+void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record);
+
+class CSkinBtn : public CSkinCtrlBase {
+public:
+    CSkinBtn();
+    ~CSkinBtn() override;
+
+    // Creates a button from its skin element; null when its window cannot be made.
+    static std::unique_ptr<CSkinBtn> CreateFromSkin(pugi::xml_node element, CWnd* parent);
+
+    bool HitTest(int x, int y) override;
+    void DrawControl(CDC* dc, const CRect& rect) override;
+
+    void SetToggle(bool toggle) { m_toggle = toggle; }
+    void SetRepeatInterval(UINT ms) { m_repeatInterval = ms; }
+    void SetIgnoreAlpha(bool ignore) { m_ignoreAlpha = ignore; }
+    bool IsPressed() const { return m_pressed; }
+    bool IsChecked() const { return m_checked; }
+    // The state whose picture the button shows now; nullopt when it shows none.
+    std::optional<UINT> ShownState() const;
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+    void OnTimer(UINT id) override;
+    void OnEnable(bool enable) override;
+
+private:
+    bool Counts(CPoint point);
+    void NotifyClick(bool post);
+
+    bool m_pressed = false;
+    bool m_checked = false;
+    UINT m_repeatTimer = 0;
+    bool m_toggle = false;
+    UINT m_repeatInterval = 0;
+    bool m_ignoreAlpha = false;
+};

@@ -1,0 +1,37 @@
+// The definition record an element loader fills, and the creation steps every control
+// kind shares once its record is loaded.
+#pragma once
+
+#include <QImage>
+#include <map>
+
+#include "platform/WinTypes.h"
+
+class CSkinCtrlBase;
+class CWnd;
+
+struct SkinControlRecord {
+    UINT id = 0;
+    UINT x = 0;  // offsets within the parent
+    UINT y = 0;
+    UINT width = 0;
+    UINT height = 0;
+    std::map<UINT, QImage> pictures;  // by state number, ascending
+
+    // Stores a picture for a state, replacing the one held.
+    void StorePicture(UINT state, QImage picture) { pictures[state] = std::move(picture); }
+    const QImage* Picture(UINT state) const {
+        const auto it = pictures.find(state);
+        return it == pictures.end() ? nullptr : &it->second;
+    }
+    CRect Rect() const {
+        return CRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width),
+                     static_cast<int>(y + height));
+    }
+};
+
+// Creates the control's window with `style` at the record's place and hands it the
+// record's pictures in ascending state order. The caller then copies the kind's own
+// settings and shows the window.
+bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record,
+                             CWnd* parent, DWORD style);

@@ -1,0 +1,159 @@
+#include "skinning/controls/SkinCtrlBase.h"
+
+#include <QPainter>
+
+#include "platform/Dc.h"
+#include "platform/WndClass.h"
+#include "skinning/imaging/MemDC2.h"
+
+namespace {
+
+void SendToDescendants(CWnd* wnd, UINT msg) {
+    for (CWnd* child : wnd->GetChildren()) {
+        child->SendMessage(msg);
+        SendToDescendants(child, msg);
+    }
+}
+
+}  // namespace
+
+QRgb NextDebugColour() {
+    static QRgb colour = 0x0000FF;
+    colour <<= 8;
+    if (colour > 0xFF0000) colour = 0x0000FF;
+    return 0xFF000000u | colour;
+}
+
+CSkinCtrlBase::CSkinCtrlBase(QString windowClassName)
+    : m_windowClassName(std::move(windowClassName)) {
+    RegisterWindowClass(m_windowClassName);
+}
+
+CSkinCtrlBase::~CSkinCtrlBase() {
+    m_cachedBackground.reset();
+    m_stateTextures.clear();
+    DestroyWindow();
+}
+
+bool CSkinCtrlBase::RegisterWindowClass(const QString& className) {
+    if (GetClassInfo(className)) return true;
+    return AfxRegisterClass(className, CS_HREDRAW | CS_VREDRAW);
+}
+
+bool CSkinCtrlBase::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id) {
+    return CreateEx(0, m_windowClassName, QString(), style, rect, parent, id);
+}
+
+bool CSkinCtrlBase::HitTest(int, int) { return true; }
+
+void CSkinCtrlBase::SetStateBitmap(int state, const QImage& picture) {
+    if (picture.isNull())
+        m_stateTextures.erase(state);
+    else
+        m_stateTextures[state] = picture.copy();
+}
+
+const QImage* CSkinCtrlBase::StateBitmap(int state) const {
+    const auto it = m_stateTextures.find(state);
+    return it == m_stateTextures.end() ? nullptr : &it->second;
+}
+
+// ---- Painting ---------------------------------------------------------------------------
+
+void CSkinCtrlBase::OnPaint() {
+    CRect client;
+    GetClientRect(&client);
+    CPaintDC dc(this);
+    if (m_capturing) return;
+    CMemDC2 memDC(&dc);
+    PaintBackground(&memDC, client);
+    DrawControl(&memDC, client);
+}
+
+bool CSkinCtrlBase::OnEraseBkgnd(CDC*) { return false; }  // the paint covers everything
+
+LRESULT CSkinCtrlBase::OnPrint(CDC* dc, UINT) {
+    CRect client;
+    GetClientRect(&client);
+    PaintBackground(dc, client);
+    DrawControl(dc, client);
+    return 0;
+}
+
+LRESULT CSkinCtrlBase::OnThemeChanged() {
+    m_backgroundStale = true;
+    return 0;
+}
+
+void CSkinCtrlBase::PaintBackground(CDC* dc, const CRect&) {
+    if (m_backgroundStale) {
+        m_capturing = true;
+        m_backgroundStale = false;
+        CaptureParentBackground();
+        m_capturing = false;
+    }
+    if (m_cachedBackground && dc && dc->Painter()) dc->Painter()->drawPixmap(0, 0, *m_cachedBackground);
+}
+
+void CSkinCtrlBase::CaptureParentBackground() {
+    CWnd* parent = GetParent();
+    if (!parent) return;
+
+    CRect parentRect;
+    parent->GetWindowRect(&parentRect);
+    QImage parentImage(std::max(parentRect.Width(), 1), std::max(parentRect.Height(), 1),
+                       QImage::Format_RGB32);
+    parentImage.fill(Qt::black);  // a fresh screen-compatible bitmap
+    {
+        CImageDC memDC(&parentImage);
+        parent->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&memDC)), PRF_CLIENT);
+    }
+
+    CRect controlRect;
+    GetWindowRect(&controlRect);
+    parent->ScreenToClient(&controlRect);
+    CRect client;
+    GetClientRect(&client);
+    const QRect area(controlRect.left, controlRect.top, client.Width(), client.Height());
+    const QRect image = parentImage.rect();
+
+    m_cachedBackground.reset();
+    if (image.contains(area.topLeft()) && image.contains(area.bottomRight())) {
+        m_cachedBackground = QPixmap::fromImage(parentImage.copy(area));
+    } else {
+        // Beyond the parent's image: capture again at every paint, and show where.
+        m_backgroundStale = true;
+        QImage picture(std::max(area.width(), 1), std::max(area.height(), 1), QImage::Format_ARGB32);
+        picture.fill(NextDebugColour());
+        const QRect inside = area.intersected(image);
+        if (!inside.isEmpty()) {
+            QPainter painter(&picture);
+            painter.drawImage(QPoint(std::max(0, -area.left()), std::max(0, -area.top())), parentImage, inside);
+        }
+        m_cachedBackground = QPixmap::fromImage(picture);
+    }
+    SendToDescendants(this, WM_THEMECHANGED);
+}
+
+// ---- Hover ------------------------------------------------------------------------------
+
+void CSkinCtrlBase::OnMouseMove(UINT, CPoint point) {
+    const bool inside = HitTest(point.x, point.y);
+    if (inside && !m_hover) {
+        m_hover = true;
+        TrackMouseEvent(TME_LEAVE);
+        Invalidate(true);
+    } else if (!inside && m_hover) {
+        m_hover = false;
+        Invalidate(true);
+    }
+    Default();
+}
+
+void CSkinCtrlBase::OnMouseLeave() {
+    if (m_hover) {
+        m_hover = false;
+        Invalidate(true);
+    }
+    Default();
+}

@@ -1,0 +1,58 @@
+// The base of every skinned control. A control is an ordinary child window that looks
+// drawn onto its parent: before its first paint it has the parent print itself, keeps the
+// part under the control as its background, and paints that background and its own
+// pictures double-buffered. It also keeps one picture per state and tracks hovering.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <map>
+#include <optional>
+
+#include "platform/Wnd.h"
+
+class CSkinCtrlBase : public CWnd {
+public:
+    explicit CSkinCtrlBase(QString windowClassName);
+    ~CSkinCtrlBase() override;
+
+    virtual bool RegisterWindowClass(const QString& className);
+    // Recaptures the parent's image when it is stale, then draws it.
+    virtual void PaintBackground(CDC* dc, const CRect& rect);
+    // Whether the point (client coordinates) belongs to the control.
+    virtual bool HitTest(int x, int y);
+    virtual bool Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);
+    // Draws the control's pictures and text over the background.
+    virtual void DrawControl(CDC* dc, const CRect& rect) = 0;
+    // Keeps a copy of `picture` for `state`, replacing the one held; a null picture
+    // leaves the state without one.
+    virtual void SetStateBitmap(int state, const QImage& picture);
+
+    const QImage* StateBitmap(int state) const;
+    bool IsHovering() const { return m_hover; }
+    bool IsBackgroundStale() const { return m_backgroundStale; }
+    const std::optional<QPixmap>& CachedBackground() const { return m_cachedBackground; }
+
+protected:
+    void OnPaint() override;
+    bool OnEraseBkgnd(CDC* dc) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    LRESULT OnPrint(CDC* dc, UINT flags) override;
+    LRESULT OnThemeChanged() override;
+
+private:
+    void CaptureParentBackground();
+
+    bool m_capturing = false;
+    bool m_hover = false;
+    QString m_windowClassName;
+    bool m_backgroundStale = true;
+    std::optional<QPixmap> m_cachedBackground;
+    std::map<int, QImage> m_stateTextures;
+};
+
+// The colour a background is filled with where a control reaches beyond its parent's
+// image: green, red, blue, green, ... one step per fill, for the whole process. Showing
+// where a skin places a control wrongly is its whole purpose.
+QRgb NextDebugColour();

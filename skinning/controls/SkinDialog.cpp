@@ -1,0 +1,148 @@
+#include "skinning/controls/SkinDialog.h"
+
+#include <QPainter>
+
+#include "platform/Dc.h"
+#include "platform/WinApp.h"
+#include "skinning/controls/SkinControlFactory.h"
+#include "skinning/imaging/AlphaRegion.h"
+#include "skinning/imaging/Texture.h"
+#include "skinning/resources/SkinDocument.h"
+#include "skinning/resources/SkinError.h"
+#include "skinning/resources/SkinXml.h"
+
+CSkinDialog::CSkinDialog(DialogTemplate dialogTemplate, CWnd* parent)
+    : CDialog(std::move(dialogTemplate), parent) {}
+
+CSkinDialog::~CSkinDialog() {
+    m_background.reset();
+    m_transparentPart.reset();
+    DestroyControls();
+}
+
+void CSkinDialog::DestroyControls() {
+    for (auto& control : m_controls) control.reset();  // first to last
+    m_controls.clear();
+}
+
+void CSkinDialog::BuildFromSkin(QString skinText, QString windowId) {
+    DestroyControls();
+    CSkinDocument document;
+    if (!document.LoadXml(skinText)) return;
+    try {
+        const pugi::xml_node window =
+            XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});
+        if (!window) {
+            AfxMessageBox(QStringLiteral("Could not find window definition in XML for: ") + windowId, MB_OK);
+            return;
+        }
+        BuildWindow(window);
+    } catch (const CSkinError& error) {
+        AfxMessageBox(error.Message(), MB_OK);
+    }
+}
+
+void CSkinDialog::BuildWindow(pugi::xml_node window) {
+    int width = 0;
+    int height = 0;
+    XmlReadInt(window, "width", width);
+    XmlReadInt(window, "height", height);
+
+    if (const pugi::xml_node texture = window.child("texture")) {
+        const QImage picture = LoadTexture(texture);
+        if (!picture.isNull()) SetBackground(picture);
+    }
+    if (!m_background) {
+        if (width == 0 || height == 0) {
+            AfxMessageBox(QStringLiteral("Could not create window. No texture or window size given."), MB_OK);
+            return;
+        }
+        SetBackground(MakeWindowPlaceholder(width, height));
+    }
+
+    for (pugi::xml_node child = window.first_child(); child; child = child.next_sibling()) {
+        // Comments and other non-element nodes describe nothing.
+        if (child.type() != pugi::node_element || child.attribute("variant")) continue;
+        if (std::unique_ptr<CWnd> control = CreateSkinControl(child, this))
+            m_controls.push_back(std::move(control));
+    }
+
+    if (width != 0 || height != 0) {
+        // Only the window's rectangle changes; its shape and picture keep the picture's size.
+        CRect rect;
+        GetWindowRect(&rect);
+        if (width != 0) rect.right = rect.left + width;
+        if (height != 0) rect.bottom = rect.top + height;
+        MoveWindow(rect, true);
+    }
+}
+
+void CSkinDialog::SetBackground(const QImage& picture) {
+    m_background.reset();
+    m_background = QPixmap::fromImage(picture);
+
+    QRegion region;
+    BuildAlphaRegion(picture, &region);
+    SetWindowRgn(region, false);
+
+    CRect rect;
+    GetWindowRect(&rect);
+    MoveWindow(rect.left, rect.top, picture.width(), picture.height(), false);
+
+    m_transparentPart.reset();
+    m_transparentPart = std::make_unique<CTransparentPartOfDlg>();
+    GetWindowRect(&rect);
+    m_transparentPart->CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, QStringLiteral("TransparentPartOfDlg"),
+                                QString(), WS_CLIPSIBLINGS, rect, this, 0);
+    SetOverlayPicture(picture, m_transparentPart.get());
+    m_transparentPart->ShowWindow(SW_SHOWNORMAL);
+}
+
+int CSkinDialog::OnCreate() {
+    if (Default() == -1) return -1;
+    ModifyStyle(WS_CAPTION | WS_THICKFRAME, WS_CLIPCHILDREN);
+    ModifyStyleEx(WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME, 0);
+    return 0;
+}
+
+void CSkinDialog::OnLButtonDown(UINT, CPoint point) {
+    // A press on the dialog's own surface drags the window.
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+void CSkinDialog::OnPaint() {
+    CPaintDC dc(this);
+    if (!m_background) return;
+    UpdateOverlay(&dc, m_transparentPart.get());
+    dc.Painter()->drawPixmap(0, 0, *m_background);
+}
+
+void CSkinDialog::OnMove(int, int) {
+    Default();
+    if (!m_transparentPart) return;
+    CRect rect;
+    GetWindowRect(&rect);
+    m_transparentPart->MoveWindow(rect, true);
+}
+
+LRESULT CSkinDialog::OnPrint(CDC* dc, UINT) {
+    if (!m_background || !dc || !dc->Painter()) return 0;
+    CRect client;
+    GetClientRect(&client);
+    QPainter* painter = dc->Painter();
+    painter->save();
+    painter->setClipRect(client.ToQRect(), Qt::IntersectClip);
+    painter->drawPixmap(0, 0, *m_background);
+    painter->restore();
+    return 0;
+}
+
+QImage MakeWindowPlaceholder(int width, int height) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    if (picture.isNull()) return picture;
+    picture.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(picture.rect(), QBrush(QColor(0xFF, 0x00, 0x00), Qt::FDiagPattern));
+    return picture;
+}

@@ -1,0 +1,54 @@
+// The skinned dialog: its whole look comes from one window element of the skin. The
+// element's picture becomes the background, the window's shape (its nearly opaque
+// pixels) and size; its translucent pixels are shown by a layered companion window over
+// the dialog; its control elements become child controls.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <pugixml.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "skinning/imaging/LayeredCompanion.h"
+
+// The companion window that shows the translucent part of the dialog's picture.
+using CTransparentPartOfDlg = CLayeredCompanion;
+
+class CSkinDialog : public CDialog {
+public:
+    explicit CSkinDialog(DialogTemplate dialogTemplate, CWnd* parent = nullptr);
+    ~CSkinDialog() override;
+
+    // Builds the dialog from the window element with id `windowId` of `skinText`. Reports
+    // its own failures in message boxes. A new build replaces the controls of the last.
+    void BuildFromSkin(QString skinText, QString windowId);
+    // Background, window shape, size and companion from `picture` (kept as a copy).
+    void SetBackground(const QImage& picture);
+
+    CTransparentPartOfDlg* TransparentPart() const { return m_transparentPart.get(); }
+    const std::vector<std::unique_ptr<CWnd>>& Controls() const { return m_controls; }
+    bool HasBackground() const { return m_background.has_value(); }
+
+protected:
+    int OnCreate() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    // Paints the skin; a derived dialog that paints for itself calls this.
+    void OnPaint() override;
+    void OnMove(int x, int y) override;
+    LRESULT OnPrint(CDC* dc, UINT flags) override;
+
+private:
+    void DestroyControls();
+    void BuildWindow(pugi::xml_node window);
+
+    std::unique_ptr<CTransparentPartOfDlg> m_transparentPart;
+    std::vector<std::unique_ptr<CWnd>> m_controls;  // creation order
+    std::optional<QPixmap> m_background;
+};
+
+// A width x height picture of red forward-diagonal lines on grey: the look of a window
+// whose skin gives a size but no picture.
+QImage MakeWindowPlaceholder(int width, int height);
