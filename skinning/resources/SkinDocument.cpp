@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr unsigned char kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 // Line and column (both from 1) of a byte offset in a UTF-8 buffer; columns count
 // characters, not bytes.
@@ -43,7 +43,7 @@ unsigned int SkinParseOptions() {
 bool CSkinDocument::Parse(const QString& text, QString* reason) {
     QByteArray utf8 = text.toUtf8();
     // A byte-order mark that survived decoding would otherwise sit before the root.
-    if (utf8.startsWith(reinterpret_cast<const char*>(kUtf8Bom))) utf8.remove(0, 3);
+    if (utf8.startsWith(kUtf8Bom)) utf8.remove(0, 3);
     const pugi::xml_parse_result result =
         m_doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), SkinParseOptions(),
                           pugi::encoding_utf8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QResource>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
@@ -272,6 +273,8 @@ TEST(SkinSources, LooseFilesComeFirstThenSkinZipThenTheBuiltInArchive) {
 TEST(SkinSources, BuiltInArchiveHoldsTheSkinAndItsPictures) {
     DecoderRecorder decoder;
     ASSERT_TRUE(OpenSkinArchiveResource());
+    // Stored uncompressed, so the archive is read in place from the program image.
+    EXPECT_EQ(QResource(":/fitscout/skin.zip").compressionAlgorithm(), QResource::NoCompression);
     CSkinDocument doc;
     ASSERT_TRUE(doc.Parse(ReadSkinMemberText("skin.xml")));
     const pugi::xml_node window = XmlSelectSingleNode(doc.Root(), "//window[@id=$id]", {{"id", "main"}});
