@@ -1,6 +1,8 @@
 #include "skinning/imaging/AdjustOperation.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <cstring>
 #include <memory>
 
@@ -87,12 +89,15 @@ void DrawShape(pugi::xml_node op, QImage* picture, bool ellipse, bool filled) {
         ellipse ? painter.drawEllipse(rect) : painter.drawRect(rect);
         return;
     }
+    // The outline is filled as an area so that its corners get their full mitre; a stroked
+    // thin pen leaves them partly covered.
     QPen pen(color, 1.0);
     pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    pen.setCapStyle(Qt::SquareCap);
+    QPainterPath outline;
     const QRectF rect(a.x, a.y, double(a.width) - 1.0, double(a.height) - 1.0);
-    ellipse ? painter.drawEllipse(rect) : painter.drawRect(rect);
+    ellipse ? outline.addEllipse(rect) : outline.addRect(rect);
+    painter.fillPath(QPainterPathStroker(pen).createStroke(outline), color);
 }
 
 QString ReadTextString(pugi::xml_node op) {

@@ -142,10 +142,17 @@ std::unique_ptr<QTextLayout> CSkinTextLayout::MakeLineLayout(const QString& text
     return layout;
 }
 
-double CSkinTextLayout::WidthOf(const QString& text) const {
-    auto layout = MakeLineLayout(text);
-    return layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0.0;
+double CSkinTextLayout::LineWidth(const QTextLayout& layout) const {
+    if (layout.lineCount() == 0) return 0.0;
+    const QTextLine line = layout.lineAt(0);
+    if (m_format.MeasureTrailingSpaces()) return line.naturalTextWidth();
+    const QString& text = layout.text();
+    int end = int(text.size());
+    while (end > 0 && text[end - 1].isSpace()) --end;
+    return end == 0 ? 0.0 : line.cursorToX(end);
 }
+
+double CSkinTextLayout::WidthOf(const QString& text) const { return LineWidth(*MakeLineLayout(text)); }
 
 void CSkinTextLayout::BreakParagraph(int start, int length) {
     const QString paragraph = m_text.mid(start, length);
@@ -242,7 +249,7 @@ void CSkinTextLayout::Place() {
                         : m_origin.y() - Offset(m_format.lineAlignment, total);
     for (auto& line : m_lines) {
         line->layout = MakeLineLayout(line->text);
-        line->width = line->layout->lineCount() > 0 ? line->layout->lineAt(0).naturalTextWidth() : 0.0;
+        line->width = LineWidth(*line->layout);
         const double x = m_hasBox ? m_box.left() + Offset(m_format.alignment, m_box.width() - line->width)
                                   : m_origin.x() - Offset(m_format.alignment, line->width);
         line->position = QPointF(x, y);

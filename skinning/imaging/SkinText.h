@@ -91,6 +91,8 @@ private:
     void TrimToBoxWidth();
     void Place();
     std::unique_ptr<QTextLayout> MakeLineLayout(const QString& text) const;
+    // Trailing blanks take no room unless the format measures them.
+    double LineWidth(const QTextLayout& layout) const;
     double WidthOf(const QString& text) const;
     QString Trim(const QString& text, int trimming, double width) const;
 

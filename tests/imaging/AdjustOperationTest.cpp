@@ -1,0 +1,171 @@
+// The adjust operations and the colour value, driven through skin snippets.
+#include <gtest/gtest.h>
+
+#include "ImagingSupport.h"
+#include "skinning/imaging/AdjustOperation.h"
+#include "skinning/imaging/PictureOps.h"
+
+namespace {
+
+void Apply(const QString& operationXml, QImage* picture) {
+    SkinSnippet skin(QStringLiteral("<adjust>%1</adjust>").arg(operationXml));
+    for (pugi::xml_node op = skin.Element("adjust").first_child(); op; op = op.next_sibling())
+        ApplyAdjustOperation(op, picture);
+}
+
+TEST(Desaturate, GreyIsTruncatedFromTheWeightedSumAndAlphaIsKept) {
+    struct Case {
+        QRgb pixel;
+        int grey;
+    } cases[] = {
+        {qRgba(255, 255, 255, 77), 255},
+        {qRgba(128, 128, 128, 77), 127},
+        {qRgba(51, 51, 51, 77), 50},
+        {qRgba(80, 80, 80, 77), 80},
+        {qRgba(255, 0, 0, 77), 76},   // 255 * 0.299 = 76.245
+        {qRgba(0, 0, 255, 77), 29},   // 255 * 0.114 = 29.07
+    };
+    for (const Case& c : cases) {
+        QImage picture = Filled(3, 2, c.pixel);
+        Apply(QStringLiteral("<desaturate/>"), &picture);
+        EXPECT_EQ(picture.pixel(2, 1), qRgba(c.grey, c.grey, c.grey, 77)) << std::hex << c.pixel;
+    }
+}
+
+TEST(Opacity, AlphaIsScaledWithTruncationAndPercentIsCapped) {
+    struct Case {
+        const char* percent;
+        int alphaIn;
+        int alphaOut;
+    } cases[] = {
+        {"50", 255, 127},  // 255 / 100.0 * 50 lies just below 127.5
+        {"50", 200, 100},
+        {"0", 255, 0},
+        {"250", 255, 255},
+        {"250", 130, 130},
+        {"101", 17, 17},
+        {"abc", 255, 0},
+        {"33", 3, 1},
+    };
+    for (const Case& c : cases) {
+        QImage picture = Filled(2, 2, qRgba(10, 20, 30, c.alphaIn));
+        Apply(QStringLiteral("<opacity><percent>%1</percent></opacity>").arg(QLatin1String(c.percent)),
+              &picture);
+        EXPECT_EQ(picture.pixel(1, 1), qRgba(10, 20, 30, c.alphaOut)) << c.percent << " " << c.alphaIn;
+    }
+    QImage untouched = Filled(2, 2, qRgba(10, 20, 30, 200));
+    Apply(QStringLiteral("<opacity/>"), &untouched);
+    EXPECT_EQ(qAlpha(untouched.pixel(0, 0)), 200);
+}
+
+TEST(ReadColor, TextThenRgbThenAlpha) {
+    struct Case {
+        const char* xml;
+        QRgb color;
+    } cases[] = {
+        {"<color>505050</color>", 0xFF505050u},
+        {"<color>FF0000</color>", 0xFFFF0000u},
+        {"<color>80FF0000</color>", 0x80FF0000u},
+        {"<color>F00</color>", 0xFF000000u},
+        {"<color/>", 0xFF000000u},
+        {"<color>zzzzzz</color>", 0xFF000000u},
+        {"<color><rgb>FF0000</rgb><alpha>80</alpha></color>", 0x80FF0000u},
+        {"<color>00FF00<rgb>0000FF</rgb></color>", 0xFF00FFFFu},
+        {"<color>505050<alpha>1234</alpha></color>", 0x34505050u},
+        {"<color><rgb> 0x10</rgb></color>", 0xFF000010u},
+    };
+    for (const Case& c : cases) {
+        SkinSnippet skin(QString::fromLatin1(c.xml));
+        EXPECT_EQ(ReadColor(skin.Element("color")), c.color) << c.xml;
+    }
+}
+
+TEST(CanvasSize, OldPictureLandsAtTheAnchoredPositionOnATransparentCanvas) {
+    struct Case {
+        const char* hanchor;
+        const char* vanchor;
+        QPoint at;
+    } cases[] = {
+        {"center", "bottom", {100, 150}},
+        {"LEFT", "Top", {0, 0}},
+        {"right", "center", {200, 75}},
+        {"sideways", "nowhere", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        QImage picture = Filled(100, 50, 0xFF336699u);
+        Apply(QStringLiteral("<canvassize><width>300</width><height>200</height><hanchor>%1</hanchor>"
+                             "<vanchor>%2</vanchor></canvassize>")
+                  .arg(QLatin1String(c.hanchor), QLatin1String(c.vanchor)),
+              &picture);
+        ASSERT_EQ(picture.size(), QSize(300, 200)) << c.hanchor;
+        EXPECT_EQ(InkBounds(picture), QRect(c.at, QSize(100, 50))) << c.hanchor << " " << c.vanchor;
+        EXPECT_EQ(picture.pixel(c.at), 0xFF336699u);
+        const QPoint outside = c.at.x() > 0 ? QPoint(0, 0) : QPoint(299, 199);
+        EXPECT_EQ(picture.pixel(outside), 0x00FFFFFFu);
+    }
+}
+
+TEST(CanvasSize, ZeroSizeLeavesAnEmptyPictureThatLaterOperationsIgnore) {
+    QImage picture = Filled(10, 10, 0xFF000000u);
+    Apply(QStringLiteral("<canvassize><width>30</width></canvassize><desaturate/>"
+                         "<fillrect><color>FF0000</color></fillrect>"),
+          &picture);
+    EXPECT_TRUE(picture.isNull());
+}
+
+TEST(Shapes, RectangleOutlineRunsFromTheCornerToWidthMinusOne) {
+    QImage picture = Filled(10, 10, 0);
+    Apply(QStringLiteral("<rectangle/>"), &picture);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const bool edge = x == 0 || y == 0 || x == 9 || y == 9;
+            EXPECT_EQ(picture.pixel(x, y), edge ? 0xFF000000u : 0u) << x << "," << y;
+        }
+    }
+}
+
+TEST(Shapes, FilledAndOutlinedShapesStayInTheirRectangle) {
+    // 40 x 40 picture; shape at (8, 6) size 20 x 16, half-transparent green.
+    const QString area = QStringLiteral("<offsetx>8</offsetx><offsety>6</offsety><width>20</width>"
+                                        "<height>16</height><color>8000FF00</color>");
+    struct Case {
+        const char* op;
+        bool centreInked;
+    } cases[] = {{"fillrect", true}, {"fillcircle", true}, {"circle", false}, {"rectangle", false}};
+    for (const Case& c : cases) {
+        QImage picture = Filled(40, 40, 0);
+        Apply(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(c.op), area), &picture);
+        const QRect ink = InkBounds(picture);
+        EXPECT_FALSE(ink.isEmpty()) << c.op;
+        EXPECT_TRUE(QRect(7, 5, 22, 18).contains(ink)) << c.op;
+        const QRgb centre = picture.pixel(18, 14);
+        EXPECT_EQ(qAlpha(centre) > 0, c.centreInked) << c.op;
+        if (c.centreInked) {
+            EXPECT_EQ(qGreen(centre), 255) << c.op;
+        }
+        // A circle leaves the corners of its rectangle empty.
+        if (QByteArray(c.op).contains("circle")) {
+            EXPECT_EQ(qAlpha(picture.pixel(9, 7)), 0) << c.op;
+        }
+    }
+}
+
+TEST(AdjustList, NonElementsAndUnknownNamesChangeNothing) {
+    QImage picture = Filled(4, 4, 0xFF204060u);
+    Apply(QStringLiteral("<!-- note --><Desaturate/><blur><radius>3</radius></blur><?pi x?>"), &picture);
+    EXPECT_EQ(picture.pixel(1, 1), 0xFF204060u);
+}
+
+TEST(TextOperation, WithoutSizeTheBoxRunsFromTheOffsetOverThePictureSize) {
+    // Centred in a box from x = 50 to 50 + 120: the text sits around x = 110, not 60.
+    QImage picture = Filled(120, 40, 0);
+    Apply(QStringLiteral("<text><offsetx>50</offsetx><align>middle</align>"
+                         "<font><name>Liberation Sans</name><size unit=\"pixels\">14</size></font>"
+                         "<string>II</string></text>"),
+          &picture);
+    const QRect ink = InkBounds(picture, 60);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), 110, 2);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Decoding and loading textures: crops, inheritance, file sources, the placeholder.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include "ImagingSupport.h"
+#include "skinning/imaging/Texture.h"
+#include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinError.h"
+
+namespace {
+
+// A PNG whose pixel (x, y) is opaque with red x and green y.
+QByteArray GradientPng(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgba(x, y, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(DecodeTexture, CropsAndLeavesWhatLiesOutsideTheImageTransparent) {
+    const QByteArray png = GradientPng(40, 20);
+    struct Case {
+        int offsetX, offsetY, width, height;
+        QSize size;
+        QRect inked;  // the picture's pixels that come from the image
+    } cases[] = {
+        {0, 0, 0, 0, {40, 20}, {0, 0, 40, 20}},
+        {10, 0, 0, 0, {40, 20}, {0, 0, 30, 20}},
+        {0, 5, 0, 0, {40, 20}, {0, 0, 40, 15}},
+        {5, 4, 10, 6, {10, 6}, {0, 0, 10, 6}},
+        {30, 10, 20, 20, {20, 20}, {0, 0, 10, 10}},
+        {-3, 0, 8, 2, {8, 2}, {3, 0, 5, 2}},
+    };
+    for (const Case& c : cases) {
+        const QImage picture = DecodeTexture(png, c.offsetX, c.offsetY, c.width, c.height);
+        ASSERT_EQ(picture.size(), c.size) << c.offsetX << "," << c.offsetY;
+        EXPECT_EQ(picture.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(InkBounds(picture), c.inked) << c.offsetX << "," << c.offsetY;
+        const QPoint p = c.inked.topLeft();
+        EXPECT_EQ(picture.pixel(p), qRgba(p.x() + c.offsetX, p.y() + c.offsetY, 0, 255));
+    }
+}
+
+TEST(DecodeTexture, CopiesTranslucentPixelsExactly) {
+    QImage image(3, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, 0x80112233u);
+    image.setPixel(1, 0, 0x01FFFFFFu);
+    image.setPixel(2, 0, 0xFE0A0B0Cu);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QImage picture = DecodeTexture(bytes, 0, 0, 0, 0);
+    EXPECT_EQ(picture.pixel(0, 0), 0x80112233u);
+    EXPECT_EQ(picture.pixel(1, 0), 0x01FFFFFFu);
+    EXPECT_EQ(picture.pixel(2, 0), 0xFE0A0B0Cu);
+}
+
+TEST(DecodeTexture, BytesThatAreNoImageGiveNothing) {
+    EXPECT_TRUE(DecodeTexture(QByteArray(), 0, 0, 0, 0).isNull());
+    EXPECT_TRUE(DecodeTexture(QByteArray("\x89PNG\r\n\x1a\n garbage"), 0, 0, 0, 0).isNull());
+    EXPECT_TRUE(DecodeTexture(GradientPng(4, 4).left(30), 0, 0, 0, 0).isNull());
+}
+
+TEST(Placeholder, RedForwardDiagonalLinesOnAlmostTransparentBlack) {
+    SkinSnippet skin(QStringLiteral("<texture><width>100</width><height>20</height></texture>"));
+    const QImage picture = LoadTexture(skin.Element("texture"));
+    ASSERT_EQ(picture.size(), QSize(100, 20));
+    int red = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            ASSERT_TRUE(pixel == 0xFFFF0000u || pixel == 0x01000000u) << x << "," << y;
+            red += pixel == 0xFFFF0000u;
+        }
+    }
+    // The lines fall from the top left to the bottom right.
+    EXPECT_EQ(picture.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(picture.pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(picture.pixel(13, 5), 0xFFFF0000u);
+    EXPECT_EQ(picture.pixel(1, 0), 0x01000000u);
+    EXPECT_EQ(red, 252);  // every eighth pixel of each row, from the row's own start
+}
+
+const char* const kInheritSkin = R"(<xml>
+  <texture name="hover"><width>7</width><height>3</height></texture>
+  <button>
+    <texture state="hover"><width>5</width><height>2</height></texture>
+    <texture state="down" inherit="hover"/>
+  </button>
+  <button>
+    <texture state="down" inherit="hover"/>
+  </button>
+  <button>
+    <texture state="up" inherit="hover"><width>9</width><height>4</height></texture>
+  </button>
+  <loop>
+    <texture name="a" inherit="b"><width>6</width><height>1</height></texture>
+    <texture name="b" inherit="a"><width>4</width><height>2</height></texture>
+    <texture state="self" inherit="self"><width>3</width><height>3</height></texture>
+    <texture state="quoted" inherit='x"]|//texture[@name="hover'><width>2</width><height>2</height></texture>
+  </loop>
+</xml>)";
+
+TEST(LoadTexture, InheritsFromASiblingStateBeforeANamedTexture) {
+    SkinSnippet skin(QString::fromLatin1(kInheritSkin));
+    const pugi::xml_node buttons = skin.Element("xml");
+    std::vector<pugi::xml_node> downs;
+    for (pugi::xml_node b = buttons.child("button"); b; b = b.next_sibling("button"))
+        downs.push_back(b.last_child());
+    EXPECT_EQ(LoadTexture(downs[0]).size(), QSize(5, 2));  // the sibling "hover"
+    EXPECT_EQ(LoadTexture(downs[1]).size(), QSize(7, 3));  // no sibling: the named one
+    // An inherited picture is kept as it is; its own size only matters for a file.
+    EXPECT_EQ(LoadTexture(downs[2]).size(), QSize(7, 3));
+}
+
+TEST(LoadTexture, InheritLoopsEndAndQuotedNamesFindNothing) {
+    SkinSnippet skin(QString::fromLatin1(kInheritSkin));
+    // a inherits b, which would inherit a again: b stops there and is a placeholder of its
+    // own size, which a keeps as inherited; likewise the other way round.
+    struct Case {
+        const char* attr;
+        const char* value;
+        QSize size;
+    } cases[] = {
+        {"name", "a", {4, 2}},
+        {"name", "b", {6, 1}},
+        {"state", "self", {3, 3}},
+        {"state", "quoted", {2, 2}},  // pasted into the pattern it would find "hover"
+    };
+    for (const Case& c : cases) {
+        QImage picture;
+        EXPECT_NO_THROW(picture = LoadTexture(skin.Element("texture", c.attr, c.value))) << c.value;
+        EXPECT_EQ(picture.size(), c.size) << c.value;
+    }
+}
+
+class TextureFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(OpenSkinArchive(FixturePath(QStringLiteral("skin.zip"))));
+    }
+    void TearDown() override { CloseSkinArchive(); }
+
+    void WriteLoose(const QString& name, QRgb pixel) {
+        QDir().mkpath(m_dir.Path(QStringLiteral("skin")));
+        ASSERT_TRUE(Filled(4, 4, pixel).save(m_dir.Path(QStringLiteral("skin/") + name), "PNG"));
+    }
+
+    CurrentDirSandbox m_dir;
+    MessageRecorder m_messages;
+};
+
+TEST_F(TextureFiles, LooseFileBeforeArchiveMember) {
+    SkinSnippet skin(QStringLiteral("<texture><file><filename>close.png</filename></file></texture>"));
+    // The archive's close.png is opaque blue.
+    EXPECT_EQ(LoadTexture(skin.Element("texture")).pixel(1, 1), 0xFF0000FFu);
+    WriteLoose(QStringLiteral("close.png"), 0xFF00FF00u);
+    EXPECT_EQ(LoadTexture(skin.Element("texture")).pixel(1, 1), 0xFF00FF00u);
+    EXPECT_TRUE(m_messages.Texts().isEmpty());
+}
+
+TEST_F(TextureFiles, ArchiveMemberNamedWithBackslashesAndCroppedToTheExplicitSize) {
+    SkinSnippet skin(QStringLiteral(
+        "<xml><texture name=\"base\"><width>50</width><height>50</height></texture>"
+        "<texture inherit=\"base\"><width>6</width><height>3</height>"
+        "<file><filename>tiles\\tile.png</filename><offsetx>2</offsetx><offsety>1</offsety></file>"
+        "</texture></xml>"));
+    // tiles/tile.png is 8 x 4; pixel (x, y) has red 10 x and green 10 y.
+    const QImage picture = LoadTexture(skin.Element("texture", "inherit", "base"));
+    ASSERT_EQ(picture.size(), QSize(6, 3));
+    EXPECT_EQ(picture.pixel(0, 0), qRgba(20, 10, 0, 255));
+    EXPECT_EQ(picture.pixel(5, 2), qRgba(70, 30, 0, 255));
+}
+
+TEST_F(TextureFiles, MissingFileShowsTheMessageAndFallsBack) {
+    SkinSnippet skin(QStringLiteral(
+        "<xml><texture state=\"sized\"><width>16</width><height>8</height>"
+        "<file><filename>gone\\nothere.png</filename></file></texture>"
+        "<texture state=\"unsized\"><file><filename>nothere.png</filename></file>"
+        "<adjust><fillrect><color>FF0000</color></fillrect></adjust></texture></xml>"));
+    const QImage sized = LoadTexture(skin.Element("texture", "state", "sized"));
+    EXPECT_EQ(sized.size(), QSize(16, 8));
+    EXPECT_EQ(sized.pixel(0, 0), 0xFFFF0000u);  // the placeholder
+    EXPECT_EQ(sized.pixel(1, 0), 0x01000000u);
+    EXPECT_TRUE(LoadTexture(skin.Element("texture", "state", "unsized")).isNull());
+    EXPECT_EQ(m_messages.Texts(), QStringList({QStringLiteral("Could not load texture: gone\\nothere.png"),
+                                               QStringLiteral("Could not load texture: nothere.png")}));
+}
+
+TEST_F(TextureFiles, AdjustOperationsRunInDocumentOrder) {
+    const QString fill = QStringLiteral("<fillrect><color>0000FF</color></fillrect>");
+    SkinSnippet skin(QStringLiteral("<xml><texture state=\"a\"><file><filename>close.png</filename></file>"
+                                    "<adjust>%1<!-- then --><desaturate/></adjust></texture>"
+                                    "<texture state=\"b\"><file><filename>close.png</filename></file>"
+                                    "<adjust><desaturate/>%1</adjust></texture></xml>")
+                         .arg(fill));
+    const QRgb a = LoadTexture(skin.Element("texture", "state", "a")).pixel(2, 2);
+    const QRgb b = LoadTexture(skin.Element("texture", "state", "b")).pixel(2, 2);
+    EXPECT_EQ(a, qRgba(29, 29, 29, 255));
+    EXPECT_EQ(b, 0xFF0000FFu);
+}
+
+}  // namespace
