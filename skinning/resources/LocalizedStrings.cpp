@@ -42,7 +42,7 @@ using StringTable = std::map<UINT, QString>;
 
 // A table is UTF-8 text, one entry a line: "<id>=<text>". Blank lines and lines that
 // start with '#' are comments.
-std::optional<StringTable> ReadTable(WORD languageId) {
+std::optional<StringTable> ParseTable(WORD languageId) {
     QFile file(TableFolder() + QLatin1Char('/') + QString::number(languageId) +
                QStringLiteral(".txt"));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -58,6 +58,16 @@ std::optional<StringTable> ReadTable(WORD languageId) {
         if (ok) table[id] = line.sliced(equals + 1).toString();
     }
     return table;
+}
+
+// The tables are part of the program and never change while it runs, so each is parsed
+// once per folder. (The language choice is still read on every lookup.)
+const std::optional<StringTable>& ReadTable(WORD languageId) {
+    static std::map<std::pair<QString, WORD>, std::optional<StringTable>> tables;
+    const auto key = std::make_pair(TableFolder(), languageId);
+    auto it = tables.find(key);
+    if (it == tables.end()) it = tables.emplace(key, ParseTable(languageId)).first;
+    return it->second;
 }
 
 bool HasBlock(const StringTable& table, UINT id) {
@@ -174,7 +184,7 @@ std::optional<QString> LoadStringInLanguage(WORD languageId, UINT id) {
     const WORD candidates[] = {languageId, PrimaryLanguage(languageId), kLangNeutral};
     for (size_t i = 0; i < std::size(candidates); ++i) {
         if (i > 0 && candidates[i] == candidates[i - 1]) continue;
-        const std::optional<StringTable> table = ReadTable(candidates[i]);
+        const std::optional<StringTable>& table = ReadTable(candidates[i]);
         if (!table || !HasBlock(*table, id)) continue;
         // The first table with the id's block answers, whether or not it has the entry.
         const auto it = table->find(id);
@@ -194,7 +204,7 @@ QString LoadLocalizedString(UINT id, const QLocale& userLocale) {
     if (std::optional<QString> text = LoadStringInLanguage(kEnglish, id)) return *text;
     // Last resort: any language that has the id.
     for (const WORD other : TableLanguages()) {
-        const std::optional<StringTable> table = ReadTable(other);
+        const std::optional<StringTable>& table = ReadTable(other);
         if (!table) continue;
         const auto it = table->find(id);
         if (it != table->end() && !it->second.isEmpty()) return it->second;

@@ -1,8 +1,6 @@
 #include "skinning/resources/SkinXml.h"
 
 #include <cstring>
-#include <map>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -10,50 +8,28 @@
 
 namespace {
 
-// A compiled pattern with the variable set it was compiled against. pugixml reads the
-// variables' values when the query runs, so one compiled query serves every value.
+// A pattern compiled against the values bound to it. Compiling is cheaper than looking a
+// compiled pattern up in a cache would be, so every selection compiles afresh.
 struct CompiledPattern {
-    std::unique_ptr<pugi::xpath_variable_set> variables;
-    std::unique_ptr<pugi::xpath_query> query;
+    pugi::xpath_variable_set variables;
+    std::optional<pugi::xpath_query> query;
 };
 
-std::string CacheKey(const char* pattern, std::initializer_list<XmlBinding> bindings) {
-    std::string key(pattern);
+void Compile(CompiledPattern& compiled, pugi::xml_node context, const char* pattern,
+             std::initializer_list<XmlBinding> bindings) {
+    if (!context || !pattern) throw CSkinError(SKIN_E_POINTER);
     for (const XmlBinding& b : bindings) {
-        key += '\0';
-        key += b.name;
+        pugi::xpath_variable* variable = compiled.variables.add(b.name, pugi::xpath_type_string);
+        if (!variable || !variable->set(b.value.toUtf8().constData())) throw CSkinError(SKIN_E_INVALIDARG);
     }
-    return key;
-}
-
-// Loaders run the same few patterns over and over; compiling them once keeps a build
-// cheap. The document layer is used from the user-interface thread only; thread_local
-// keeps a stray second thread safe all the same.
-CompiledPattern& Compile(const char* pattern, std::initializer_list<XmlBinding> bindings) {
-    thread_local std::map<std::string, CompiledPattern> cache;
-    const std::string key = CacheKey(pattern, bindings);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-
-    CompiledPattern compiled;
-    compiled.variables = std::make_unique<pugi::xpath_variable_set>();
-    for (const XmlBinding& b : bindings) compiled.variables->add(b.name, pugi::xpath_type_string);
     try {
-        compiled.query = std::make_unique<pugi::xpath_query>(pattern, compiled.variables.get());
+        compiled.query.emplace(pattern, &compiled.variables);
     } catch (const pugi::xpath_exception&) {
         throw CSkinError(SKIN_E_FAIL);
+    } catch (const std::bad_alloc&) {
+        throw CSkinError(SKIN_E_OUTOFMEMORY);
     }
     if (compiled.query->return_type() != pugi::xpath_type_node_set) throw CSkinError(SKIN_E_FAIL);
-    return cache.emplace(key, std::move(compiled)).first->second;
-}
-
-CompiledPattern& Prepare(pugi::xml_node context, const char* pattern,
-                         std::initializer_list<XmlBinding> bindings) {
-    if (!context || !pattern) throw CSkinError(SKIN_E_POINTER);
-    CompiledPattern& compiled = Compile(pattern, bindings);
-    for (const XmlBinding& b : bindings)
-        compiled.variables->set(b.name, b.value.toUtf8().constData());
-    return compiled;
 }
 
 template <class Run>
@@ -116,13 +92,15 @@ void AppendText(pugi::xml_node node, std::string& out) {
 
 pugi::xml_node XmlSelectSingleNode(pugi::xml_node context, const char* pattern,
                                    std::initializer_list<XmlBinding> bindings) {
-    CompiledPattern& compiled = Prepare(context, pattern, bindings);
+    CompiledPattern compiled;
+    Compile(compiled, context, pattern, bindings);
     return Evaluate([&] { return compiled.query->evaluate_node(context).node(); });
 }
 
 std::vector<pugi::xml_node> XmlSelectNodes(pugi::xml_node context, const char* pattern,
                                            std::initializer_list<XmlBinding> bindings) {
-    CompiledPattern& compiled = Prepare(context, pattern, bindings);
+    CompiledPattern compiled;
+    Compile(compiled, context, pattern, bindings);
     return Evaluate([&] {
         pugi::xpath_node_set set = compiled.query->evaluate_node_set(context);
         set.sort();
