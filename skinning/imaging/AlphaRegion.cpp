@@ -67,20 +67,50 @@ QString AlphaRegionKey(const QImage& source) {
     return QString::fromLatin1(md5.result().toHex());
 }
 
+namespace {
+
+// Appends the runs of kept pixels of one row as [start, end) pairs.
+void FindRuns(const QRgb* row, int width, std::vector<std::pair<int, int>>* runs) {
+    // Alpha is the top byte of the pixel word, so "alpha >= threshold" is one compare.
+    constexpr QRgb kKept = QRgb(kRegionAlphaThreshold) << 24;
+    constexpr int kBlock = 32;
+    bool inRun = false;
+    int start = 0;
+    for (int x = 0; x < width;) {
+        int end = width;
+        if (x + kBlock <= width) {
+            // A block that does not change the state is passed in one step; the branch-free
+            // count lets the compiler use vector compares. A block that does is walked
+            // pixel by pixel, once.
+            int kept = 0;
+            for (int k = 0; k < kBlock; ++k) kept += row[x + k] >= kKept;
+            if (kept == (inRun ? kBlock : 0)) {
+                x += kBlock;
+                continue;
+            }
+            end = x + kBlock;
+        }
+        for (; x < end; ++x) {
+            const bool keep = row[x] >= kKept;
+            if (keep == inRun) continue;
+            if (keep) start = x;
+            else runs->emplace_back(start, x);
+            inRun = keep;
+        }
+    }
+    if (inRun) runs->emplace_back(start, width);
+}
+
+}  // namespace
+
 QRegion ScanAlphaRegion(const QImage& source) {
     const QImage picture = AsArgb32(source);
     std::vector<QRect> rects;
     std::vector<std::pair<int, int>> previous, current;  // runs as [start, end)
     size_t bandStart = 0;  // first rectangle of the band the previous row belongs to
     for (int y = 0; y < picture.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         current.clear();
-        for (int x = 0; x < picture.width();) {
-            while (x < picture.width() && !IsRegionPixel(qAlpha(row[x]))) ++x;
-            const int start = x;
-            while (x < picture.width() && IsRegionPixel(qAlpha(row[x]))) ++x;
-            if (x > start) current.emplace_back(start, x);
-        }
+        FindRuns(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), &current);
         if (y > 0 && !current.empty() && current == previous) {
             // Same runs as the row above: grow that band instead of starting one.
             for (size_t i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);

@@ -48,6 +48,17 @@ TEST(AlphaRegion, TransparentOpaqueAndShapedPictures) {
     EXPECT_FALSE(runs.contains(QPoint(15, 16)));
     EXPECT_TRUE(runs.contains(QPoint(1, 30)));
     EXPECT_TRUE(runs.contains(QPoint(45, 30)));
+    // Scattered alphas around the threshold, long and short runs, rows of odd widths.
+    QImage noisy(263, 17, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int alphas[] = {0, 252, 253, 255};
+            const bool longRun = (x / 40 + y) % 3 == 0;
+            noisy.setPixel(x, y, qRgba(1, 2, 3, longRun ? 255 : alphas[(seed >> 16) & 3]));
+        }
+    EXPECT_TRUE(SamePixels(ScanAlphaRegion(noisy), ScanAlphaRegionPerPixel(noisy)));
 }
 
 TEST(AlphaRegion, KeyIsTheDigestOfTheBytesBlueGreenRedAlpha) {
