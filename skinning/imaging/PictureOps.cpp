@@ -1,6 +1,6 @@
 #include "skinning/imaging/PictureOps.h"
 
-#include <QPainter>
+#include <QRect>
 
 void EnsureArgb32(QImage* picture) {
     if (picture && !picture->isNull() && picture->format() != QImage::Format_ARGB32)
@@ -54,17 +54,33 @@ int AnchoredPosition(int newSize, int oldSize, CanvasAnchor anchor) {
     }
 }
 
+QImage MakePicture(int width, int height, QRgb fill) {
+    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) * 4 > kMaxPictureBytes) return {};
+    QImage picture(width, height, QImage::Format_ARGB32);
+    if (!picture.isNull()) picture.fill(fill);
+    return picture;
+}
+
+void DrawOverTransparent(QImage* target, QPoint at, const QImage& sourceImage) {
+    if (!target || target->isNull() || sourceImage.isNull()) return;
+    EnsureArgb32(target);
+    const QImage source = sourceImage.convertToFormat(QImage::Format_ARGB32);
+    const QRect area = QRect(at, source.size()).intersected(target->rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target->scanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAlpha(in[x - at.x()]) != 0) out[x] = in[x - at.x()];
+    }
+}
+
 QImage ResizeCanvas(const QImage& picture, int width, int height, CanvasAnchor horizontal,
                     CanvasAnchor vertical) {
-    if (width <= 0 || height <= 0) return {};
-    QImage canvas(width, height, QImage::Format_ARGB32);
+    QImage canvas = MakePicture(width, height, 0x00FFFFFFu);
     if (canvas.isNull()) return {};
-    canvas.fill(QColor::fromRgba(0x00FFFFFFu));
-    if (!picture.isNull()) {
-        QPainter painter(&canvas);
-        painter.drawImage(QPoint(AnchoredPosition(width, picture.width(), horizontal),
-                                 AnchoredPosition(height, picture.height(), vertical)),
-                          picture);
-    }
+    DrawOverTransparent(&canvas,
+                        QPoint(AnchoredPosition(width, picture.width(), horizontal),
+                               AnchoredPosition(height, picture.height(), vertical)),
+                        picture);
     return canvas;
 }

@@ -26,3 +26,13 @@ int AnchoredPosition(int newSize, int oldSize, CanvasAnchor anchor);
 
 // Makes sure the picture is a 32-bit straight-alpha picture.
 void EnsureArgb32(QImage* picture);
+
+// A new picture filled with `fill`; null for a size of 0 or less, or one beyond
+// kMaxPictureBytes (skins are not trusted to ask for sane sizes).
+QImage MakePicture(int width, int height, QRgb fill = 0);
+constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;
+
+// Draws `source` onto a transparent area of *target with its top-left corner at `at`: every
+// source pixel that is not fully transparent replaces the target pixel exactly, as blending
+// over a fully transparent pixel does without the rounding of premultiplied drawing.
+void DrawOverTransparent(QImage* target, QPoint at, const QImage& source);

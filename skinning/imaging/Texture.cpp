@@ -7,6 +7,7 @@
 
 #include "platform/WinApp.h"
 #include "skinning/imaging/AdjustOperation.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinXml.h"
@@ -39,13 +40,6 @@ QImage LoadTextureFile(const QString& file, int offsetX, int offsetY, int width,
 
 }  // namespace
 
-QImage MakeTransparentPicture(int width, int height) {
-    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) * 4 > kMaxPictureBytes) return {};
-    QImage picture(width, height, QImage::Format_ARGB32);
-    if (!picture.isNull()) picture.fill(0);
-    return picture;
-}
-
 QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int width, int height) {
     if (bytes.isEmpty()) return {};
     QBuffer buffer;
@@ -55,7 +49,7 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
     if (decoded.isNull()) return {};
     if (width == 0) width = decoded.width();
     if (height == 0) height = decoded.height();
-    QImage picture = MakeTransparentPicture(width, height);
+    QImage picture = MakePicture(width, height);
     if (picture.isNull()) return {};
     // A pixel-for-pixel copy of the part of the source rectangle that lies in the image.
     const QRect source = QRect(offsetX, offsetY, width, height).intersected(decoded.rect());
@@ -75,7 +69,7 @@ void InstallTextureDecoder() {
 }
 
 QImage MakePlaceholderPicture(int width, int height) {
-    QImage picture = MakeTransparentPicture(width, height);
+    QImage picture = MakePicture(width, height);
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
         // Lines run from the top left to the bottom right, one every eight pixels.

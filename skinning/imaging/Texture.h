@@ -29,8 +29,3 @@ QImage LoadTexture(pugi::xml_node element);
 // A width x height picture of the placeholder: red forward-diagonal hatch lines on black
 // of alpha 1. Null when width or height is 0.
 QImage MakePlaceholderPicture(int width, int height);
-
-// A new fully transparent picture; null for a size of 0, a negative size, or one beyond
-// kMaxPictureBytes.
-QImage MakeTransparentPicture(int width, int height);
-constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;

@@ -4,6 +4,7 @@
 #include "ImagingSupport.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/PictureOps.h"
+#include "skinning/resources/LocalizedStrings.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST(CanvasSize, OldPictureLandsAtTheAnchoredPositionOnATransparentCanvas) {
     };
     for (const Case& c : cases) {
         QImage picture = Filled(100, 50, 0xFF336699u);
+        picture.setPixel(1, 1, 0x80112233u);
         Apply(QStringLiteral("<canvassize><width>300</width><height>200</height><hanchor>%1</hanchor>"
                              "<vanchor>%2</vanchor></canvassize>")
                   .arg(QLatin1String(c.hanchor), QLatin1String(c.vanchor)),
@@ -100,6 +102,7 @@ TEST(CanvasSize, OldPictureLandsAtTheAnchoredPositionOnATransparentCanvas) {
         ASSERT_EQ(picture.size(), QSize(300, 200)) << c.hanchor;
         EXPECT_EQ(InkBounds(picture), QRect(c.at, QSize(100, 50))) << c.hanchor << " " << c.vanchor;
         EXPECT_EQ(picture.pixel(c.at), 0xFF336699u);
+        EXPECT_EQ(picture.pixel(c.at + QPoint(1, 1)), 0x80112233u);  // translucent pixels unchanged
         const QPoint outside = c.at.x() > 0 ? QPoint(0, 0) : QPoint(299, 199);
         EXPECT_EQ(picture.pixel(outside), 0x00FFFFFFu);
     }
@@ -166,6 +169,27 @@ TEST(TextOperation, WithoutSizeTheBoxRunsFromTheOffsetOverThePictureSize) {
     const QRect ink = InkBounds(picture, 60);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.center().x(), 110, 2);
+}
+
+}  // namespace
+
+namespace {
+
+QImage TextPicture(const QString& stringElement) {
+    QImage picture = Filled(200, 30, 0);
+    Apply(QStringLiteral("<text><font><name>Liberation Sans</name><size unit=\"pixels\">14</size></font>%1</text>")
+              .arg(stringElement),
+          &picture);
+    return picture;
+}
+
+TEST(TextOperation, TranslatedStringsAreLookedUpByTheirLeadingNumber) {
+    const QString localized = LoadLocalizedString(139);
+    ASSERT_FALSE(localized.isEmpty());
+    const QImage expected = TextPicture(QStringLiteral("<string>%1</string>").arg(localized));
+    EXPECT_EQ(TextPicture(QStringLiteral("<string translate=\"1\"> 139 apples</string>")), expected);
+    EXPECT_NE(TextPicture(QStringLiteral("<string translate=\"0\">139</string>")), expected);
+    EXPECT_GT(CountInk(TextPicture(QStringLiteral("<string translate=\"0\">139</string>"))), 0);
 }
 
 }  // namespace
