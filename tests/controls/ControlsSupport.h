@@ -1,0 +1,221 @@
+// Helpers shared by the control tests: a sandbox with its own profile, message recorder
+// and loose skin folder; skin snippets; pictures; a parent window that prints a picture
+// and records the commands its controls send; rendering and waiting.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/Dc.h"
+#include "platform/WinApp.h"
+#include "platform/Wnd.h"
+#include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinDocument.h"
+
+// Everything a control build touches outside the process, redirected into one temporary
+// folder for the life of the sandbox: the profile (region cache), the current directory
+// with its loose "skin" folder, and the message box.
+class ControlSandbox {
+public:
+    ControlSandbox() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path() + "/config");
+        m_app = std::make_unique<CWinApp>(QStringLiteral("fitscout-controls-test"));
+        m_app->SetRegistryKey(QStringLiteral("Norvale"));
+        m_previousSink = SetMessageSink([this](const QString& text, UINT) {
+            m_messages << text;
+            return static_cast<int>(IDOK);
+        });
+        QDir(m_dir.path()).mkpath(QStringLiteral("skin"));
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        CloseSkinArchive();
+    }
+    ~ControlSandbox() {
+        QDir::setCurrent(m_previousDir);
+        SetMessageSink(std::move(m_previousSink));
+    }
+    ControlSandbox(const ControlSandbox&) = delete;
+    ControlSandbox& operator=(const ControlSandbox&) = delete;
+
+    // Saves the picture as the loose skin file skin/<name>.
+    void AddPicture(const QString& name, const QImage& picture) {
+        EXPECT_TRUE(picture.save(m_dir.path() + "/skin/" + name, "PNG")) << name.toStdString();
+    }
+    const QStringList& Messages() const { return m_messages; }
+    void ClearMessages() { m_messages.clear(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CWinApp> m_app;
+    MessageSink m_previousSink;
+    QString m_previousDir;
+    QStringList m_messages;
+};
+
+// A parsed skin text; Element() finds the first element of a name anywhere.
+class SkinSnippet {
+public:
+    explicit SkinSnippet(const QString& xml) {
+        QString reason;
+        EXPECT_TRUE(m_doc.Parse(xml, &reason)) << reason.toStdString();
+    }
+    pugi::xml_node Element(const char* name) const {
+        return m_doc.Root().find_node([name](pugi::xml_node n) {
+            return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
+        });
+    }
+    // The first element of that name whose attribute attr equals value.
+    pugi::xml_node Element(const char* name, const char* attr, const char* value) const {
+        return m_doc.Root().find_node([=](pugi::xml_node n) {
+            return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0 &&
+                   std::strcmp(n.attribute(attr).value(), value) == 0;
+        });
+    }
+
+private:
+    CSkinDocument m_doc;
+};
+
+// A texture element for the state that reads the loose file.
+inline QString TextureXml(const QString& state, const QString& file) {
+    return QStringLiteral("<texture state=\"%1\"><file><filename>%2</filename></file></texture>").arg(state, file);
+}
+
+// A texture element without a state attribute.
+inline QString StatelessTextureXml(const QString& file) {
+    return QStringLiteral("<texture><file><filename>%1</filename></file></texture>").arg(file);
+}
+
+inline QImage Solid(int width, int height, QRgb pixel) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(pixel);
+    return picture;
+}
+
+// A size x size picture: an opaque disc of the colour, fully transparent corners.
+inline QImage Disc(int size, QRgb pixel) {
+    QImage picture(size, size, QImage::Format_ARGB32);
+    const double centre = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - centre;
+            const double dy = y + 0.5 - centre;
+            picture.setPixel(x, y, dx * dx + dy * dy <= centre * centre ? pixel : 0u);
+        }
+    return picture;
+}
+
+// Every pixel a colour of its own (x, y), none pure red, green or blue.
+inline QImage CoordinatePicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.setPixel(x, y, qRgb(x, y, 0x33));
+    return picture;
+}
+
+// A top-level window that prints and paints its picture (none: nothing) and records the
+// WM_COMMAND messages it gets.
+class ParentWnd : public CWnd {
+public:
+    struct Command {
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    QImage picture;
+    std::vector<Command> commands;
+
+    bool Create(const CRect& screenRect) {
+        return CreateEx(0, QStringLiteral("ControlsTestParent"), QString(), WS_POPUP, screenRect, nullptr, 0);
+    }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_COMMAND) commands.push_back({wParam, lParam});
+        return CWnd::WindowProc(msg, wParam, lParam);
+    }
+    LRESULT OnPrint(CDC* dc, UINT) override {
+        if (!picture.isNull() && dc && dc->Painter()) dc->Painter()->drawImage(0, 0, picture);
+        return 0;
+    }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        if (!picture.isNull()) dc.Painter()->drawImage(0, 0, picture);
+    }
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override {
+        if (m_widget) m_widget->removeEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+// What the window draws when asked to print its client area, on a transparent picture.
+inline QImage PrintWindow(CWnd* wnd) {
+    CRect client;
+    wnd->GetClientRect(&client);
+    QImage image(client.Width(), client.Height(), QImage::Format_ARGB32);
+    image.fill(0u);
+    {
+        CImageDC dc(&image);
+        wnd->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), PRF_CLIENT);
+    }
+    return image;
+}
+
+// What the window's widget shows when painted for real (paint event, double buffer).
+inline QImage Grab(CWnd* wnd) {
+    return wnd->Widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Lets the event loop run until the condition holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// The window's rectangle in its parent's client coordinates.
+inline CRect RectInParent(CWnd* wnd) {
+    CRect rect;
+    wnd->GetWindowRect(&rect);
+    wnd->GetParent()->ScreenToClient(&rect);
+    return rect;
+}
+
+// Same size and the same pixels, whatever the two formats.
+inline bool SameImage(const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+inline std::string Hex(QRgb pixel) { return QString::number(pixel, 16).rightJustified(8, '0').toStdString(); }
