@@ -1,0 +1,355 @@
+// The skinned dialog built from a window element: failures and their messages, size,
+// shape, placeholder and companion, which children become controls and in what order,
+// and the control factory's names.
+#include <gtest/gtest.h>
+
+#include "ControlsSupport.h"
+#include "skinning/controls/SkinBtn.h"
+#include "skinning/controls/SkinControlFactory.h"
+#include "skinning/controls/SkinDialog.h"
+#include "skinning/resources/ControlIdMap.h"
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kGrey = 0xFF808080u;
+constexpr QRgb kFirst = 0xFFC00000u;
+constexpr QRgb kSecond = 0xFF0000C0u;
+constexpr QRgb kBody = 0xFF336699u;
+
+// A dialog made as a plain top-level window, recording the hit-test codes of the
+// WM_NCLBUTTONDOWN messages it gets.
+class SkinTestDialog : public CSkinDialog {
+public:
+    SkinTestDialog() : CSkinDialog(DialogTemplate{}) {}
+    bool Create() {
+        return CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP | WS_CAPTION | WS_THICKFRAME,
+                        CRect(100, 80, 300, 230), nullptr, 0);
+    }
+    std::vector<WPARAM> hitTests;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_NCLBUTTONDOWN) hitTests.push_back(wParam);
+        return CSkinDialog::WindowProc(msg, wParam, lParam);
+    }
+};
+
+// A button element at (x, y) with the up picture of file and an optional id and extras.
+QString ButtonXml(int x, int y, const QString& file, const QString& attributes = {}) {
+    return QStringLiteral("<button%1><offsetx>%2</offsetx><offsety>%3</offsety>%4</button>")
+        .arg(attributes)
+        .arg(x)
+        .arg(y)
+        .arg(TextureXml("up", file));
+}
+
+QString WindowXml(const QString& inside, const QString& id = QStringLiteral("main")) {
+    return QStringLiteral("<window id=\"%1\">%2</window>").arg(id, inside);
+}
+
+QString Skin(const QString& inside) { return "<xml>" + inside + "</xml>"; }
+
+QString SizeXml(int width, int height) {
+    return QStringLiteral("<width>%1</width><height>%2</height>").arg(width).arg(height);
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterControlId(QStringLiteral("ID_FIRST"), 501);
+        RegisterControlId(QStringLiteral("ID_SECOND"), 502);
+        sandbox.AddPicture("first.png", Solid(40, 40, kFirst));
+        sandbox.AddPicture("second.png", Solid(40, 40, kSecond));
+        ASSERT_TRUE(dialog.Create());
+    }
+    void TearDown() override { dialog.DestroyWindow(); }
+
+    void Build(const QString& skinText, const QString& windowId = QStringLiteral("main")) {
+        dialog.BuildFromSkin(skinText, windowId);
+    }
+    QSize WindowSize() const {
+        CRect rect;
+        dialog.GetWindowRect(&rect);
+        return {rect.Width(), rect.Height()};
+    }
+    std::vector<CWnd*> Controls() const {
+        std::vector<CWnd*> controls;
+        for (const auto& control : dialog.Controls()) controls.push_back(control.get());
+        return controls;
+    }
+    std::vector<UINT> ControlIds() const {
+        std::vector<UINT> ids;
+        for (const auto& control : dialog.Controls()) ids.push_back(control->GetDlgCtrlID());
+        return ids;
+    }
+    // Shows the dialog and gives what it paints, with its controls.
+    QImage ShowAndGrab() {
+        dialog.ShowWindow(SW_SHOWNORMAL);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.Widget()));
+        return Grab(&dialog);
+    }
+
+    ControlSandbox sandbox;
+    SkinTestDialog dialog;
+};
+
+TEST_F(DialogTest, CreationDropsCaptionAndFrameAndClipsChildren) {
+    EXPECT_EQ(dialog.GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
+    EXPECT_NE(dialog.GetStyle() & WS_CLIPCHILDREN, 0u);
+}
+
+TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
+    const QString button = ButtonXml(10, 10, "first.png");
+    const struct {
+        const char* name;
+        QString skin;
+        QString windowId;
+        QString message;  // a message ending in "..." is matched on its beginning
+    } cases[] = {
+        {"malformed document", "<xml>" + WindowXml(SizeXml(50, 50) + button), "main", "Failed to load DOM. ..."},
+        {"no window with the id", Skin(WindowXml(SizeXml(50, 50) + button, "other")), "main",
+         "Could not find window definition in XML for: main"},
+        {"id differs in case", Skin(WindowXml(SizeXml(50, 50) + button, "Main")), "main",
+         "Could not find window definition in XML for: main"},
+        {"width only", Skin(WindowXml("<width>50</width>" + button)), "main",
+         "Could not create window. No texture or window size given."},
+        {"height only", Skin(WindowXml("<height>50</height>" + button)), "main",
+         "Could not create window. No texture or window size given."},
+        {"neither", Skin(WindowXml(button)), "main", "Could not create window. No texture or window size given."},
+        {"a size that is not a number", Skin(WindowXml("<width>wide</width><height>50</height>" + button)), "main",
+         "Could not create window. No texture or window size given."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinTestDialog fresh;
+        ASSERT_TRUE(fresh.Create());
+        const QSize before(200, 150);
+        sandbox.ClearMessages();
+        fresh.BuildFromSkin(c.skin, c.windowId);
+        ASSERT_EQ(sandbox.Messages().size(), 1);
+        const QString shown = sandbox.Messages().front();
+        if (c.message.endsWith("..."))
+            EXPECT_TRUE(shown.startsWith(c.message.chopped(3))) << shown.toStdString();
+        else
+            EXPECT_EQ(shown.toStdString(), c.message.toStdString());
+        EXPECT_FALSE(fresh.HasBackground());
+        EXPECT_EQ(fresh.TransparentPart(), nullptr);
+        EXPECT_TRUE(fresh.Controls().empty());
+        EXPECT_TRUE(fresh.GetChildren().empty());
+        CRect rect;
+        fresh.GetWindowRect(&rect);
+        EXPECT_EQ(QSize(rect.Width(), rect.Height()), before);
+    }
+}
+
+TEST_F(DialogTest, SizeWithoutTextureGivesAHatchedRectangularWindowWithItsControls) {
+    Build(Skin(WindowXml(SizeXml(400, 300) + ButtonXml(10, 10, "first.png"))));
+    EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+    EXPECT_EQ(WindowSize(), QSize(400, 300));
+    ASSERT_TRUE(dialog.GetWindowRgn());
+    EXPECT_EQ(*dialog.GetWindowRgn(), QRegion(0, 0, 400, 300)) << "nothing cut away";
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    EXPECT_EQ(dialog.GetChildren(), Controls());
+    EXPECT_EQ(RectInParent(Controls()[0]), CRect(10, 10, 50, 50));
+    ASSERT_TRUE(dialog.TransparentPart());
+    EXPECT_EQ(dialog.TransparentPart()->OverlayPicture().size(), QSize(400, 300));
+    EXPECT_TRUE(SameImage(dialog.TransparentPart()->OverlayPicture(), Solid(400, 300, 0u)));
+
+    const QImage shown = ShowAndGrab();
+    ASSERT_EQ(shown.size(), QSize(400, 300));
+    EXPECT_EQ(shown.pixel(20, 20), kFirst) << "the button over the background";
+    const QRect button(10, 10, 40, 40);
+    int red = 0, grey = 0, other = 0, unaligned = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            if (button.contains(x, y)) continue;
+            const QRgb pixel = shown.pixel(x, y);
+            if (pixel == kGrey) {
+                ++grey;
+            } else if (pixel == kRed) {
+                ++red;
+                // Lines run from the top left down to the bottom right.
+                if (x + 1 < 400 && y + 1 < 300 && !button.contains(x + 1, y + 1) && shown.pixel(x + 1, y + 1) != kRed)
+                    ++unaligned;
+            } else {
+                ++other;
+            }
+        }
+    EXPECT_EQ(other, 0) << "only opaque red and grey";
+    EXPECT_GT(red, 400 * 300 / 20);
+    EXPECT_GT(grey, red);
+    EXPECT_EQ(unaligned, 0);
+}
+
+TEST_F(DialogTest, WidthBeyondTheTextureWidensOnlyTheWindow) {
+    sandbox.AddPicture("window.png", Solid(587, 366, kBody));
+    Build(Skin(WindowXml("<width>600</width>" + StatelessTextureXml("window.png"))));
+    EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+    EXPECT_EQ(WindowSize(), QSize(600, 366));
+    ASSERT_TRUE(dialog.GetWindowRgn());
+    EXPECT_EQ(*dialog.GetWindowRgn(), QRegion(0, 0, 587, 366));
+
+    CTransparentPartOfDlg* part = dialog.TransparentPart();
+    ASSERT_TRUE(part);
+    CRect dialogRect, partRect;
+    dialog.GetWindowRect(&dialogRect);
+    part->GetWindowRect(&partRect);
+    EXPECT_EQ(partRect, CRect(dialogRect.left, dialogRect.top, dialogRect.left + 587, dialogRect.top + 366));
+    EXPECT_EQ(part->OverlayPicture().size(), QSize(587, 366));
+
+    // Printing draws the picture, nothing beyond it.
+    const QImage printed = PrintWindow(&dialog);
+    ASSERT_EQ(printed.size(), QSize(600, 366));
+    EXPECT_EQ(printed.pixel(586, 365), kBody);
+    EXPECT_EQ(printed.pixel(587, 0), 0u);
+
+    ShowAndGrab();
+    EXPECT_EQ(part->LayeredPicture().size(), QSize(587, 366)) << "the companion shows the picture's size";
+}
+
+TEST_F(DialogTest, OnlyPixelsBelowAlpha253AreCutAwayAndGoToTheCompanion) {
+    const struct {
+        const char* name;
+        int inside;
+        int border;
+        QRegion region;
+    } cases[] = {
+        {"opaque", 255, 255, QRegion(0, 0, 60, 40)},
+        {"alpha 253 everywhere", 253, 253, QRegion(0, 0, 60, 40)},
+        {"a one-pixel border of alpha 252", 255, 252, QRegion(1, 1, 58, 38)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(60, 40, QImage::Format_ARGB32);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool edge = x == 0 || y == 0 || x == 59 || y == 39;
+                picture.setPixel(x, y, qRgba(0x33, 0x66, 0x99, edge ? c.border : c.inside));
+            }
+        const QString file = QStringLiteral("alpha%1-%2.png").arg(c.inside).arg(c.border);
+        sandbox.AddPicture(file, picture);
+        Build(Skin(WindowXml(StatelessTextureXml(file))));
+        ASSERT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+
+        ASSERT_TRUE(dialog.GetWindowRgn());
+        EXPECT_EQ(*dialog.GetWindowRgn(), c.region);
+        ASSERT_TRUE(dialog.TransparentPart());
+        const QImage overlay = dialog.TransparentPart()->OverlayPicture();
+        QImage expected = picture;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (c.region.contains(QPoint(x, y))) expected.setPixel(x, y, 0u);
+        EXPECT_TRUE(SameImage(overlay, expected));
+
+        ShowAndGrab();  // a paint pushes the overlay to the companion
+        EXPECT_TRUE(SameImage(dialog.TransparentPart()->LayeredPicture(), expected));
+    }
+}
+
+TEST_F(DialogTest, ChildrenWithAVariantAttributeAreSkipped) {
+    Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, "first.png", " variant=\"big\" id=\"ID_FIRST\"") +
+                         ButtonXml(60, 10, "first.png", " variant=\"\" id=\"ID_FIRST\"") +
+                         ButtonXml(110, 10, "second.png", " id=\"ID_SECOND\""))));
+    EXPECT_EQ(ControlIds(), (std::vector<UINT>{502}));
+    ASSERT_EQ(dialog.GetChildren().size(), 1u);
+    EXPECT_EQ(RectInParent(dialog.GetChildren()[0]), CRect(110, 10, 150, 50));
+}
+
+TEST_F(DialogTest, NodesThatAreNotElementsDoNotStopTheBuild) {
+    const struct {
+        const char* name;
+        const char* node;
+    } cases[] = {
+        {"comment", "<!-- the second button follows -->"},
+        {"processing instruction", "<?skin-tool keep?>"},
+        {"text", "loose words"},
+        {"character data", "<![CDATA[data]]>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.ClearMessages();
+        Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"") + c.node +
+                             ButtonXml(60, 10, "second.png", " id=\"ID_SECOND\""))));
+        EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+        EXPECT_EQ(ControlIds(), (std::vector<UINT>{501, 502}));
+    }
+}
+
+TEST_F(DialogTest, FirstWindowWithTheIdInDocumentOrderIsUsed) {
+    Build(Skin("<skins><group>" + WindowXml(SizeXml(120, 80) + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"")) +
+               "</group></skins>" + WindowXml(SizeXml(300, 200) + ButtonXml(10, 10, "second.png", " id=\"ID_SECOND\""))));
+    EXPECT_EQ(WindowSize(), QSize(120, 80));
+    EXPECT_EQ(ControlIds(), (std::vector<UINT>{501}));
+}
+
+TEST_F(DialogTest, LaterOfTwoOverlappingControlsLiesOnTop) {
+    const struct {
+        const char* earlier;
+        const char* later;
+        QRgb laterColour;
+        QRgb earlierColour;
+    } cases[] = {{"first.png", "second.png", kSecond, kFirst}, {"second.png", "first.png", kFirst, kSecond}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.earlier);
+        Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, c.earlier) + ButtonXml(30, 20, c.later))));
+        ASSERT_EQ(dialog.Controls().size(), 2u);
+        EXPECT_EQ(dialog.GetChildren(), Controls()) << "stacked bottom to top in document order";
+        const QImage shown = ShowAndGrab();
+        EXPECT_EQ(shown.pixel(15, 15), c.earlierColour);
+        EXPECT_EQ(shown.pixel(40, 35), c.laterColour) << "where they overlap";
+        EXPECT_EQ(shown.pixel(65, 55), c.laterColour);
+    }
+}
+
+TEST_F(DialogTest, AnotherBuildReplacesTheControlsAndKeepsTheBackground) {
+    Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"") +
+                         ButtonXml(60, 10, "first.png", " id=\"ID_FIRST\""))));
+    ASSERT_EQ(dialog.Controls().size(), 2u);
+    Build(Skin(WindowXml(ButtonXml(110, 10, "second.png", " id=\"ID_SECOND\""))));
+    EXPECT_TRUE(sandbox.Messages().isEmpty()) << "the background of the first build serves";
+    EXPECT_EQ(ControlIds(), (std::vector<UINT>{502}));
+    EXPECT_EQ(dialog.GetChildren(), Controls());
+    EXPECT_EQ(WindowSize(), QSize(200, 100));
+}
+
+TEST_F(DialogTest, PressOnTheBackgroundDragsAndTheCompanionFollowsMoves) {
+    sandbox.AddPicture("window.png", Solid(60, 40, kBody));
+    Build(Skin(WindowXml(StatelessTextureXml("window.png"))));
+    ASSERT_TRUE(dialog.TransparentPart());
+
+    dialog.hitTests.clear();
+    dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 9));
+    EXPECT_TRUE(dialog.hitTests.empty()) << "posted to itself";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog.hitTests, (std::vector<WPARAM>{HTCAPTION}));
+
+    dialog.MoveWindow(CRect(310, 220, 370, 260));
+    CRect partRect;
+    dialog.TransparentPart()->GetWindowRect(&partRect);
+    EXPECT_EQ(partRect, CRect(310, 220, 370, 260));
+}
+
+TEST(ControlFactory, OnlyTheExactNameOfAKindMakesAControl) {
+    ControlSandbox sandbox;
+    sandbox.AddPicture("up.png", Solid(20, 10, kFirst));
+    ParentWnd parent;
+    ASSERT_TRUE(parent.Create(CRect(0, 0, 100, 100)));
+    const struct {
+        const char* name;
+        bool creates;
+    } cases[] = {{"button", true},   {"Button", false}, {"BUTTON", false}, {"buttons", false},
+                 {"texture", false}, {"width", false},  {"height", false}, {"window", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinSnippet skin(QStringLiteral("<xml><%1><offsetx>3</offsetx>%2</%1></xml>")
+                             .arg(c.name, TextureXml("up", "up.png")));
+        const std::unique_ptr<CWnd> control = CreateSkinControl(skin.Element(c.name), &parent);
+        EXPECT_EQ(control != nullptr, c.creates);
+        if (!control) continue;
+        EXPECT_NE(dynamic_cast<CSkinBtn*>(control.get()), nullptr);
+        EXPECT_EQ(RectInParent(control.get()), CRect(3, 0, 23, 10));
+    }
+}
+
+}  // namespace
