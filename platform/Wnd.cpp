@@ -90,7 +90,11 @@ void CWnd::DestroyTree() {
     SendMessage(WM_DESTROY);
     for (CWnd* owned : std::vector<CWnd*>(m_owned)) owned->DestroyTree();
     for (CWnd* child : std::vector<CWnd*>(m_children)) child->DestroyTree();
-    for (auto& [id, timer] : m_timers) timer.release()->deleteLater();
+    // A timer still running could fire for this object after it is gone.
+    for (auto& [id, timer] : m_timers) {
+        timer->stop();
+        timer.release()->deleteLater();
+    }
     m_timers.clear();
     if (g_capture == this) {
         g_capture = nullptr;
