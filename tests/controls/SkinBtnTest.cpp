@@ -3,6 +3,8 @@
 // parent for clicks, autorepeat ticks and the space key.
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinBtn.h"
 #include "skinning/resources/ControlIdMap.h"
@@ -199,6 +201,17 @@ TEST_F(ButtonTest, AutorepeatSendsTicksWhileHeldAndPostsOneClickAtTheRelease) {
     QTest::qWait(100);
     EXPECT_EQ(CommandsAfterPosts(), before + 1) << "no ticks once released";
     ExpectOnlyClicksOfTheButton();
+}
+
+TEST_F(ButtonTest, ButtonDestroyedWhileRepeatingTicksNoMore) {
+    ASSERT_TRUE(MakeButton("<autorepeat>20</autorepeat>"));
+    Mouse(WM_LBUTTONDOWN, {20, 20});
+    ASSERT_TRUE(WaitUntil([&] { return !parent.commands.empty(); }));
+    QThread::msleep(40);  // the next tick is due when the button goes
+    button.reset();
+    const size_t ticks = parent.commands.size();
+    QTest::qWait(100);
+    EXPECT_EQ(parent.commands.size(), ticks);
 }
 
 TEST_F(ButtonTest, SpacePostsOneClickWhenTheKeyComesUp) {

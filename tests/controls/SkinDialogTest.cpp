@@ -182,30 +182,49 @@ TEST_F(DialogTest, SizeWithoutTextureGivesAHatchedRectangularWindowWithItsContro
     EXPECT_EQ(unaligned, 0);
 }
 
-TEST_F(DialogTest, WidthBeyondTheTextureWidensOnlyTheWindow) {
+TEST_F(DialogTest, SizeGivenWithATextureChangesOnlyTheWindowRectangle) {
     sandbox.AddPicture("window.png", Solid(587, 366, kBody));
-    Build(Skin(WindowXml("<width>600</width>" + StatelessTextureXml("window.png"))));
-    EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
-    EXPECT_EQ(WindowSize(), QSize(600, 366));
-    ASSERT_TRUE(dialog.GetWindowRgn());
-    EXPECT_EQ(*dialog.GetWindowRgn(), QRegion(0, 0, 587, 366));
+    const struct {
+        const char* name;
+        QString size;
+        QSize window;
+    } cases[] = {
+        {"wider than the picture", "<width>600</width>", {600, 366}},
+        {"narrower and lower", SizeXml(300, 200), {300, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(Skin(WindowXml(c.size + StatelessTextureXml("window.png"))));
+        EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+        EXPECT_EQ(WindowSize(), c.window);
+        ASSERT_TRUE(dialog.GetWindowRgn());
+        EXPECT_EQ(*dialog.GetWindowRgn(), QRegion(0, 0, 587, 366)) << "the shape keeps the picture's size";
 
-    CTransparentPartOfDlg* part = dialog.TransparentPart();
-    ASSERT_TRUE(part);
-    CRect dialogRect, partRect;
-    dialog.GetWindowRect(&dialogRect);
-    part->GetWindowRect(&partRect);
-    EXPECT_EQ(partRect, CRect(dialogRect.left, dialogRect.top, dialogRect.left + 587, dialogRect.top + 366));
-    EXPECT_EQ(part->OverlayPicture().size(), QSize(587, 366));
+        CTransparentPartOfDlg* part = dialog.TransparentPart();
+        ASSERT_TRUE(part);
+        CRect dialogRect, partRect;
+        dialog.GetWindowRect(&dialogRect);
+        part->GetWindowRect(&partRect);
+        EXPECT_EQ(partRect, CRect(dialogRect.left, dialogRect.top, dialogRect.left + 587, dialogRect.top + 366));
+        EXPECT_EQ(part->OverlayPicture().size(), QSize(587, 366));
 
-    // Printing draws the picture, nothing beyond it.
-    const QImage printed = PrintWindow(&dialog);
-    ASSERT_EQ(printed.size(), QSize(600, 366));
-    EXPECT_EQ(printed.pixel(586, 365), kBody);
-    EXPECT_EQ(printed.pixel(587, 0), 0u);
+        // Printing draws the picture within the window's client area only.
+        QImage printed(700, 400, QImage::Format_ARGB32);
+        printed.fill(0u);
+        {
+            CImageDC dc(&printed);
+            dialog.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), PRF_CLIENT);
+        }
+        const QRect painted = QRect(QPoint(0, 0), c.window).intersected(QRect(0, 0, 587, 366));
+        int wrong = 0;
+        for (int y = 0; y < printed.height(); ++y)
+            for (int x = 0; x < printed.width(); ++x)
+                wrong += printed.pixel(x, y) != (painted.contains(x, y) ? kBody : 0u);
+        EXPECT_EQ(wrong, 0);
 
-    ShowAndGrab();
-    EXPECT_EQ(part->LayeredPicture().size(), QSize(587, 366)) << "the companion shows the picture's size";
+        ShowAndGrab();
+        EXPECT_EQ(part->LayeredPicture().size(), QSize(587, 366)) << "the companion shows the picture's size";
+    }
 }
 
 TEST_F(DialogTest, OnlyPixelsBelowAlpha253AreCutAwayAndGoToTheCompanion) {
