@@ -10,8 +10,9 @@ namespace {
 std::string Describe(const TileLayoutPlan& plan) {
     std::string text;
     for (const TilePlacement& p : plan) {
-        text += (text.empty() ? "" : " ") + std::string(p.enabled ? "" : "-") +
-                std::to_string(p.tileId);
+        if (!text.empty()) text += ' ';
+        if (!p.enabled) text += '-';
+        text += std::to_string(p.tileId);
     }
     return text;
 }
