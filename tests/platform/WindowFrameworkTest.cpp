@@ -203,6 +203,36 @@ TEST_F(Windows, PrintDrawsThroughTheGivenContext) {
     EXPECT_EQ(image.pixel(3, 3), QColor(Qt::red).rgba()) << "hidden windows print too";
 }
 
+TEST_F(Windows, CaretShowsAfterAsManyShowsAsHidesAndBlinks) {
+    a.CreateSolidCaret(2, 14);
+    CWnd::SetCaretPos(CPoint(5, 3));
+    EXPECT_FALSE(CWnd::IsCaretShownForTest()) << "a new caret is hidden";
+    a.ShowCaret();
+    EXPECT_TRUE(CWnd::IsCaretShownForTest());
+    a.HideCaret();
+    a.HideCaret();
+    a.ShowCaret();
+    EXPECT_FALSE(CWnd::IsCaretShownForTest());
+    a.ShowCaret();
+    ASSERT_TRUE(CWnd::IsCaretShownForTest());
+
+    QWidget* block = nullptr;
+    for (QObject* child : a.Widget()->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden()) block = w;
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->geometry(), QRect(5, 3, 2, 14));
+    const bool shownNow = block->isVisible();
+    QElapsedTimer clock;
+    clock.start();
+    while (block->isVisible() == shownNow && clock.elapsed() < 3000) QTest::qWait(10);
+    EXPECT_NE(block->isVisible(), shownNow) << "the caret blinks";
+
+    b.CreateSolidCaret(1, 10);  // one caret per process: the new owner takes it
+    a.ShowCaret();
+    EXPECT_FALSE(CWnd::IsCaretShownForTest());
+    CWnd::DestroyCaret();
+}
+
 TEST(Combo, SortedListSelectsByCaseInsensitivePrefix) {
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
