@@ -6,6 +6,7 @@
 #include "platform/WinApp.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/imaging/AlphaRegion.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/SkinDocument.h"
 #include "skinning/resources/SkinError.h"
@@ -53,11 +54,14 @@ void CSkinDialog::BuildWindow(pugi::xml_node window) {
         if (!picture.isNull()) SetBackground(picture);
     }
     if (!m_background) {
-        if (width == 0 || height == 0) {
+        // A size too large (or beyond the int range) for a picture cannot make a window either.
+        const QImage placeholder =
+            (width == 0 || height == 0) ? QImage() : MakeWindowPlaceholder(width, height);
+        if (placeholder.isNull()) {
             AfxMessageBox(QStringLiteral("Could not create window. No texture or window size given."), MB_OK);
             return;
         }
-        SetBackground(MakeWindowPlaceholder(width, height));
+        SetBackground(placeholder);
     }
 
     for (pugi::xml_node child = window.first_child(); child; child = child.next_sibling()) {
@@ -138,9 +142,8 @@ LRESULT CSkinDialog::OnPrint(CDC* dc, UINT) {
 }
 
 QImage MakeWindowPlaceholder(int width, int height) {
-    QImage picture(width, height, QImage::Format_ARGB32);
+    QImage picture = MakePicture(width, height, 0xFF808080u);
     if (picture.isNull()) return picture;
-    picture.fill(QColor(0x80, 0x80, 0x80));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(picture.rect(), QBrush(QColor(0xFF, 0x00, 0x00), Qt::FDiagPattern));

@@ -51,4 +51,5 @@ private:
 
 // A width x height picture of red forward-diagonal lines on grey: the look of a window
 // whose skin gives a size but no picture.
+// Null when the size is not positive or too large for a picture.
 QImage MakeWindowPlaceholder(int width, int height);
