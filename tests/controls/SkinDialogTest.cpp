@@ -119,6 +119,10 @@ TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
         {"neither", Skin(WindowXml(button)), "main", "Could not create window. No texture or window size given."},
         {"a size that is not a number", Skin(WindowXml("<width>wide</width><height>50</height>" + button)), "main",
          "Could not create window. No texture or window size given."},
+        {"a size too large for a picture", Skin(WindowXml(SizeXml(40000, 40000) + button)), "main",
+         "Could not create window. No texture or window size given."},
+        {"a width beyond the int range", Skin(WindowXml("<width>4294967295</width><height>300</height>" + button)), "main",
+         "Could not create window. No texture or window size given."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
