@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "platform/Dialog.h"
-#include "skinning/imaging/LayeredCompanion.h"
-
-// The companion window that shows the translucent part of the dialog's picture.
-using CTransparentPartOfDlg = CLayeredCompanion;
+#include "skinning/imaging/TransparentPartOfDlg.h"
 
 class CSkinDialog : public CDialog {
 public:

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "ImagingSupport.h"
-#include "skinning/imaging/LayeredCompanion.h"
+#include "skinning/imaging/TransparentPartOfDlg.h"
 #include "skinning/imaging/MemDC2.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST(Overlay, KeepsOnlyTheTranslucentPixels) {
 }
 
 TEST(Overlay, CompanionIsSizedToThePictureAndShowsTheOverlayAtItsRectangle) {
-    CLayeredCompanion part;
+    CTransparentPartOfDlg part;
     ASSERT_TRUE(part.CreateEx(0, QStringLiteral("companion"), QString(), WS_POPUP, CRect(30, 40, 50, 50), nullptr, 0));
     const QImage picture = ShadowedBody();
     SetOverlayPicture(picture, &part);

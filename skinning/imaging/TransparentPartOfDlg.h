@@ -1,6 +1,6 @@
-// The layered companion of a skinned dialog: a window over the dialog that shows the
-// translucent pixels of the dialog's picture blended over whatever lies behind, while the
-// dialog itself shows the nearly opaque ones (its window region).
+// The transparent part of a skinned dialog: a layered companion window over the dialog
+// that shows the translucent pixels of the dialog's picture blended over whatever lies
+// behind, while the dialog itself shows the nearly opaque ones (its window region).
 #pragma once
 
 #include <QImage>
@@ -9,7 +9,7 @@
 
 class CDC;
 
-class CLayeredCompanion : public CWnd {
+class CTransparentPartOfDlg : public CWnd {
 public:
     // The picture the companion shows; null until SetOverlayPicture.
     const QImage& OverlayPicture() const { return m_overlay; }
@@ -23,8 +23,8 @@ private:
 QImage MakeOverlayPicture(const QImage& picture);
 
 // Gives `part` the overlay of `picture` and sizes it to the picture, keeping its position.
-void SetOverlayPicture(const QImage& picture, CLayeredCompanion* part);
+void SetOverlayPicture(const QImage& picture, CTransparentPartOfDlg* part);
 
 // Shows the overlay in `part` at the part's current window rectangle. `paintDc` is the
 // dialog's paint context; the companion window needs nothing from it here.
-void UpdateOverlay(CDC* paintDc, CLayeredCompanion* part);
+void UpdateOverlay(CDC* paintDc, CTransparentPartOfDlg* part);

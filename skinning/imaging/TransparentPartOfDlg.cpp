@@ -1,4 +1,4 @@
-#include "skinning/imaging/LayeredCompanion.h"
+#include "skinning/imaging/TransparentPartOfDlg.h"
 
 #include <QPainter>
 
@@ -15,7 +15,7 @@ QImage MakeOverlayPicture(const QImage& picture) {
     return overlay;
 }
 
-void SetOverlayPicture(const QImage& picture, CLayeredCompanion* part) {
+void SetOverlayPicture(const QImage& picture, CTransparentPartOfDlg* part) {
     if (!part) return;
     part->SetOverlay(MakeOverlayPicture(picture));
     if (!part->GetSafeHwnd()) return;
@@ -24,7 +24,7 @@ void SetOverlayPicture(const QImage& picture, CLayeredCompanion* part) {
     part->MoveWindow(rect.left, rect.top, picture.width(), picture.height(), true);
 }
 
-void UpdateOverlay(CDC* /*paintDc*/, CLayeredCompanion* part) {
+void UpdateOverlay(CDC* /*paintDc*/, CTransparentPartOfDlg* part) {
     if (!part || !part->GetSafeHwnd()) return;
     if ((part->GetExStyle() & WS_EX_LAYERED) == 0) part->ModifyStyleEx(0, WS_EX_LAYERED);
     CRect rect;
