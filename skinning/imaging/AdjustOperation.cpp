@@ -19,6 +19,14 @@ namespace {
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
                                 c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f'); }
 
+// Skips leading white space and one sign, as the C number conversions do; answers
+// whether the sign was a minus.
+bool SkipBlanksAndSign(const QString& text, int* i) {
+    while (*i < text.size() && IsBlank(text[*i])) ++*i;
+    if (*i >= text.size() || (text[*i] != QLatin1Char('+') && text[*i] != QLatin1Char('-'))) return false;
+    return text[(*i)++] == QLatin1Char('-');
+}
+
 int HexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9') return u - '0';
@@ -152,12 +160,7 @@ void DrawText(pugi::xml_node op, QImage* picture) {
 
 std::uint32_t ParseHexValue(const QString& text) {
     int i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = SkipBlanksAndSign(text, &i);
     if (i + 2 < text.size() && text[i] == QLatin1Char('0') &&
         (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')) && HexDigit(text[i + 2]) >= 0)
         i += 2;
@@ -174,12 +177,7 @@ std::uint32_t ParseHexValue(const QString& text) {
 
 int ParseLeadingDecimal(const QString& text) {
     int i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = SkipBlanksAndSign(text, &i);
     long long value = 0;
     for (; i < text.size() && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i) {
         value = value * 10 + (text[i].unicode() - '0');

@@ -25,6 +25,7 @@
 #include "platform/Wnd.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinDocument.h"
+#include "support/SkinSnippet.h"
 
 // Everything a control build touches outside the process, redirected into one temporary
 // folder for the life of the sandbox: the profile (region cache), the current directory
@@ -64,30 +65,6 @@ private:
     MessageSink m_previousSink;
     QString m_previousDir;
     QStringList m_messages;
-};
-
-// A parsed skin text; Element() finds the first element of a name anywhere.
-class SkinSnippet {
-public:
-    explicit SkinSnippet(const QString& xml) {
-        QString reason;
-        EXPECT_TRUE(m_doc.Parse(xml, &reason)) << reason.toStdString();
-    }
-    pugi::xml_node Element(const char* name) const {
-        return m_doc.Root().find_node([name](pugi::xml_node n) {
-            return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
-        });
-    }
-    // The first element of that name whose attribute attr equals value.
-    pugi::xml_node Element(const char* name, const char* attr, const char* value) const {
-        return m_doc.Root().find_node([=](pugi::xml_node n) {
-            return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0 &&
-                   std::strcmp(n.attribute(attr).value(), value) == 0;
-        });
-    }
-
-private:
-    CSkinDocument m_doc;
 };
 
 // A texture element for the state that reads the loose file.

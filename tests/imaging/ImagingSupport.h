@@ -14,33 +14,11 @@
 
 #include "platform/WinApp.h"
 #include "skinning/resources/SkinDocument.h"
+#include "support/SkinSnippet.h"
 
 inline QString FixturePath(const QString& name) {
     return QStringLiteral(FITSCOUT_FIXTURES "/imaging/") + name;
 }
-
-// A parsed skin snippet; Element() finds the first element of a name anywhere.
-class SkinSnippet {
-public:
-    explicit SkinSnippet(const QString& xml) {
-        QString reason;
-        EXPECT_TRUE(m_doc.Parse(xml, &reason)) << reason.toStdString();
-    }
-    pugi::xml_node Element(const char* name) const {
-        return m_doc.Root().find_node([name](pugi::xml_node n) {
-            return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
-        });
-    }
-    // The first element of that name whose attribute attr equals value.
-    pugi::xml_node Element(const char* name, const char* attr, const char* value) const {
-        return m_doc.Root().find_node([=](pugi::xml_node n) {
-            return std::strcmp(n.name(), name) == 0 && std::strcmp(n.attribute(attr).value(), value) == 0;
-        });
-    }
-
-private:
-    CSkinDocument m_doc;
-};
 
 // The smallest rectangle holding every pixel whose alpha exceeds `minAlpha`.
 inline QRect InkBounds(const QImage& picture, int minAlpha = 0) {
