@@ -74,13 +74,16 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
     m_inPaint = false;
 }
 
-void CWndWidget::mousePressEvent(QMouseEvent* event) {
+void CWndWidget::SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg) {
     if (!m_wnd) return;
-    const WPARAM flags = MouseKeyFlags(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_wnd->SendMessage(WM_LBUTTONDOWN, flags, PointParam(event->position()));
-    else if (event->button() == Qt::RightButton)
-        m_wnd->SendMessage(WM_RBUTTONDOWN, flags, PointParam(event->position()));
+    const UINT msg = event->button() == Qt::LeftButton    ? leftMsg
+                     : event->button() == Qt::RightButton ? rightMsg
+                                                          : 0;
+    if (msg) m_wnd->SendMessage(msg, MouseKeyFlags(event->buttons(), event->modifiers()), PointParam(event->position()));
+}
+
+void CWndWidget::mousePressEvent(QMouseEvent* event) {
+    SendButtonMessage(event, WM_LBUTTONDOWN, WM_RBUTTONDOWN);
 }
 
 void CWndWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -89,12 +92,7 @@ void CWndWidget::mouseReleaseEvent(QMouseEvent* event) {
         releaseMouse();
         return;
     }
-    if (!m_wnd) return;
-    const WPARAM flags = MouseKeyFlags(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_wnd->SendMessage(WM_LBUTTONUP, flags, PointParam(event->position()));
-    else if (event->button() == Qt::RightButton)
-        m_wnd->SendMessage(WM_RBUTTONUP, flags, PointParam(event->position()));
+    SendButtonMessage(event, WM_LBUTTONUP, WM_RBUTTONUP);
 }
 
 void CWndWidget::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -44,6 +44,7 @@ protected:
 
 private:
     bool HandleDialogKey(QKeyEvent* event);
+    void SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg);
 
     CWnd* m_wnd;
     bool m_inPaint = false;
