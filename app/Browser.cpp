@@ -17,6 +17,10 @@ QString ParseBrowserCommand(const QString& commandLine) {
     return space >= 0 ? commandLine.left(space) : commandLine;
 }
 
-QString FindDefaultBrowser() { return ParseBrowserCommand(DefaultBrowserCommandLine()); }
+QString FindDefaultBrowser() {
+    return ParseBrowserCommand(DefaultBrowserCommandLine());
+}
 
-void OpenInBrowser(const QString& url) { StartDetachedProcess(FindDefaultBrowser(), url); }
+void OpenInBrowser(const QString& url) {
+    StartDetachedProcess(FindDefaultBrowser(), url);
+}

@@ -15,7 +15,8 @@ namespace {
 QIcon LoadAppIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/fitscout/icons/fitscout-%1.png").arg(size), QSize(size, size));
+        icon.addFile(QStringLiteral(":/fitscout/icons/fitscout-%1.png").arg(size),
+                     QSize(size, size));
     return icon;
 }
 }  // namespace
@@ -51,7 +52,8 @@ bool CFitscoutDlg::OnInitDialog() {
 }
 
 void CFitscoutDlg::SelectSavedLanguage() {
-    const QString saved = AfxGetApp() ? AfxGetApp()->GetProfileString({}, QStringLiteral("Language")) : QString();
+    const QString saved =
+        AfxGetApp() ? AfxGetApp()->GetProfileString({}, QStringLiteral("Language")) : QString();
     if (!saved.isEmpty() && m_languageCombo)
         m_languageCombo->SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1),
                                      reinterpret_cast<LPARAM>(&saved));
@@ -93,8 +95,8 @@ void CFitscoutDlg::OnPaint() {
     CRect client;
     GetClientRect(&client);
     constexpr int kIconSize = 32;
-    m_icon.paint(dc.Painter(), (client.Width() - kIconSize + 1) / 2, (client.Height() - kIconSize + 1) / 2,
-                 kIconSize, kIconSize);
+    m_icon.paint(dc.Painter(), (client.Width() - kIconSize + 1) / 2,
+                 (client.Height() - kIconSize + 1) / 2, kIconSize, kIconSize);
 }
 
 bool CFitscoutDlg::DestroyWindow() {

@@ -53,7 +53,8 @@ std::optional<std::uint32_t> MatchDeviceId(const QString& adapterIdString) {
             ++end;
         }
         if (end > start) {
-            const QString digits = adapterIdString.mid(start, std::min(end - start, kMaxDeviceDigits));
+            const QString digits =
+                adapterIdString.mid(start, std::min(end - start, kMaxDeviceDigits));
             return ParseHexId(digits) & 0xFFFFu;
         }
     }
@@ -70,7 +71,9 @@ AdapterIdList BuildAdapterIdList(const QStringList& adapterIdStrings) {
     return ids;
 }
 
-AdapterIdList BuildAdapterIdList() { return BuildAdapterIdList(EnumDisplayAdapterIds()); }
+AdapterIdList BuildAdapterIdList() {
+    return BuildAdapterIdList(EnumDisplayAdapterIds());
+}
 
 bool IsTileAvailable(const AdapterIdList& adapterIds, std::span<const std::uint16_t> qualifying) {
     return std::any_of(qualifying.begin(), qualifying.end(), [&](std::uint16_t wanted) {

@@ -13,10 +13,10 @@ inline constexpr char kSiteScheme[] = "https";
 inline constexpr char kReportPath[] = "/acc";
 
 // PCI device ids of the graphics parts the partner applications need.
-inline constexpr std::array<std::uint16_t, 5> kQualifyingListA = {0x9A49, 0x9A40, 0x46A6,
-                                                                  0x4680, 0xA7A0};
-inline constexpr std::array<std::uint16_t, 8> kQualifyingListB = {
-    0x9A49, 0x3E92, 0x5917, 0x3EA0, 0x9A40, 0x46A6, 0x4680, 0xA7A0};
+inline constexpr std::array<std::uint16_t, 5> kQualifyingListA = {0x9A49, 0x9A40, 0x46A6, 0x4680,
+                                                                  0xA7A0};
+inline constexpr std::array<std::uint16_t, 8> kQualifyingListB = {0x9A49, 0x3E92, 0x5917, 0x3EA0,
+                                                                  0x9A40, 0x46A6, 0x4680, 0xA7A0};
 
 enum class Requirement { None, ListA, ListB };
 
@@ -43,17 +43,21 @@ struct SlotCorner {
 
 // Top-left corners of the four tile places in the dialog's client area, in slot order.
 // They equal the default skin's positions of the tiles.
-inline constexpr std::array<SlotCorner, 4> kTileSlots = {{{22, 118}, {303, 118}, {22, 243},
-                                                          {303, 243}}};
+inline constexpr std::array<SlotCorner, 4> kTileSlots = {
+    {{22, 118}, {303, 118}, {22, 243}, {303, 243}}};
 
 inline QString SiteUrl(const char* path) {
     return QStringLiteral("%1://%2%3")
         .arg(QLatin1String(kSiteScheme), QLatin1String(kSiteHost), QLatin1String(path));
 }
 
-inline QString TilePageUrl(const TileInfo& tile) { return SiteUrl(tile.pagePath); }
+inline QString TilePageUrl(const TileInfo& tile) {
+    return SiteUrl(tile.pagePath);
+}
 
-inline QString ReportEndpoint() { return SiteUrl(kReportPath); }
+inline QString ReportEndpoint() {
+    return SiteUrl(kReportPath);
+}
 
 // The tile with this control id, or nullptr for any other id.
 inline const TileInfo* FindTile(int id) {

@@ -68,7 +68,9 @@ QString GetCpuBrand(const CpuidFunction& cpuid,
     return TrimBlanks(QString::fromLatin1(buffer.data()));
 }
 
-QString GetCpuBrand() { return GetCpuBrand(ExecuteCpuid, KernelProcessorName); }
+QString GetCpuBrand() {
+    return GetCpuBrand(ExecuteCpuid, KernelProcessorName);
+}
 
 QString UrlEncode(const QString& text) {
     QString encoded;

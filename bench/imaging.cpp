@@ -30,7 +30,8 @@ QImage ShadowedPicture(int width, int height) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
-            row[x] = edge >= kShadow ? qRgba(x & 0xFF, y & 0xFF, 120, 255) : qRgba(0, 0, 0, 200 * edge / kShadow);
+            row[x] = edge >= kShadow ? qRgba(x & 0xFF, y & 0xFF, 120, 255)
+                                     : qRgba(0, 0, 0, 200 * edge / kShadow);
         }
     }
     return picture;
@@ -39,14 +40,16 @@ QImage ShadowedPicture(int width, int height) {
 double CutPixels(const QImage& picture) {
     double count = 0;
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) count += !IsRegionPixel(qAlpha(picture.pixel(x, y)));
+        for (int x = 0; x < picture.width(); ++x)
+            count += !IsRegionPixel(qAlpha(picture.pixel(x, y)));
     return count;
 }
 
 void SetCutCounter(benchmark::State& state, const QImage& picture) {
     state.counters["cut_px"] = CutPixels(picture);
-    state.counters["per_cut_px"] = benchmark::Counter(
-        CutPixels(picture), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_cut_px"] =
+        benchmark::Counter(CutPixels(picture), benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
 }
 
 void RegionRuns(benchmark::State& state) {
@@ -112,7 +115,8 @@ const char kDisabledTile[] = R"(<adjust>
 QImage TilePicture() {
     QImage tile(262, 105, QImage::Format_ARGB32);
     for (int y = 0; y < tile.height(); ++y)
-        for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, qRgba(240 - y, 230, 200 + x % 50, 255));
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixel(x, y, qRgba(240 - y, 230, 200 + x % 50, 255));
     return tile;
 }
 
@@ -126,7 +130,8 @@ void DisabledTile(benchmark::State& state) {
     const QImage tile = TilePicture();
     for (auto _ : state) {
         QImage picture = tile;
-        for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling()) ApplyAdjustOperation(op, &picture);
+        for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling())
+            ApplyAdjustOperation(op, &picture);
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
@@ -156,7 +161,8 @@ void TileDesaturateAndOpacityPerPixelCalls(benchmark::State& state) {
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) {
                 const QRgb p = picture.pixel(x, y);
-                picture.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), ScaledAlpha(qAlpha(p), 50)));
+                picture.setPixel(x, y,
+                                 qRgba(qRed(p), qGreen(p), qBlue(p), ScaledAlpha(qAlpha(p), 50)));
             }
         benchmark::DoNotOptimize(picture.constBits());
     }
@@ -164,14 +170,28 @@ void TileDesaturateAndOpacityPerPixelCalls(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RegionRuns)->Name("Region/Runs")->Args({1920, 1080})->Args({320, 180})->Unit(benchmark::kMillisecond);
-BENCHMARK(RegionPerPixel)->Name("Region/PerPixel")->Args({320, 180})->Args({480, 270})->Unit(benchmark::kMillisecond);
-BENCHMARK(RegionPerPixel)->Name("Region/PerPixel")->Args({1920, 1080})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionRuns)
+    ->Name("Region/Runs")
+    ->Args({1920, 1080})
+    ->Args({320, 180})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionPerPixel)
+    ->Name("Region/PerPixel")
+    ->Args({320, 180})
+    ->Args({480, 270})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionPerPixel)
+    ->Name("Region/PerPixel")
+    ->Args({1920, 1080})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RegionCachedRead)->Name("Region/CachedRead")->Unit(benchmark::kMillisecond);
 BENCHMARK(RegionDigestPass)->Name("Region/DigestPass")->Unit(benchmark::kMillisecond);
 BENCHMARK(DisabledTile)->Name("Tile/DisabledAdjustList")->Unit(benchmark::kMicrosecond);
 BENCHMARK(TileDesaturateAndOpacity)->Name("Tile/DesaturateOpacity")->Unit(benchmark::kMicrosecond);
-BENCHMARK(TileDesaturateAndOpacityPerPixelCalls)->Name("Tile/DesaturateOpacityPerPixelCalls")->Unit(benchmark::kMicrosecond);
+BENCHMARK(TileDesaturateAndOpacityPerPixelCalls)
+    ->Name("Tile/DesaturateOpacityPerPixelCalls")
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

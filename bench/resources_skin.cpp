@@ -30,14 +30,17 @@ CSkinDocument& BuiltInSkin() {
 }
 
 void BM_SelectBound(benchmark::State& state) {
-    const pugi::xml_node button = BuiltInSkin().Root().select_node("//button[@id='ID_WINK_PASS']").node();
+    const pugi::xml_node button =
+        BuiltInSkin().Root().select_node("//button[@id='ID_WINK_PASS']").node();
     for (auto _ : state)
-        benchmark::DoNotOptimize(XmlSelectSingleNode(button, "texture[@state=$state]", {{"state", "hover"}}));
+        benchmark::DoNotOptimize(
+            XmlSelectSingleNode(button, "texture[@state=$state]", {{"state", "hover"}}));
 }
 BENCHMARK(BM_SelectBound);
 
 void BM_SelectPugixml(benchmark::State& state) {
-    const pugi::xml_node button = BuiltInSkin().Root().select_node("//button[@id='ID_WINK_PASS']").node();
+    const pugi::xml_node button =
+        BuiltInSkin().Root().select_node("//button[@id='ID_WINK_PASS']").node();
     for (auto _ : state) {
         pugi::xpath_variable_set vars;
         vars.set("state", "hover");

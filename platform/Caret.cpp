@@ -61,7 +61,9 @@ void CWnd::SetCaretPos(CPoint point) {
     if (caret.block) caret.block->move(point.x, point.y);
 }
 
-CPoint CWnd::GetCaretPos() { return TheCaret().pos; }
+CPoint CWnd::GetCaretPos() {
+    return TheCaret().pos;
+}
 
 void CWnd::ShowCaret() {
     Caret& caret = TheCaret();

@@ -3,7 +3,9 @@
 #include "platform/Wnd.h"
 #include "platform/WndWidget.h"
 
-CDC::CDC(QPainter* painter, const CRect& clipBox) { Attach(painter, clipBox); }
+CDC::CDC(QPainter* painter, const CRect& clipBox) {
+    Attach(painter, clipBox);
+}
 
 CDC::~CDC() = default;
 
@@ -45,4 +47,6 @@ CPaintDC::CPaintDC(CWnd* wnd) {
     }
 }
 
-CPaintDC::~CPaintDC() { m_ownPainter->end(); }
+CPaintDC::~CPaintDC() {
+    m_ownPainter->end();
+}

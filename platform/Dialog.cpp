@@ -17,7 +17,8 @@ constexpr int kBaseUnitX = 6;
 constexpr int kBaseUnitY = 13;
 
 int MulDiv(int value, int numerator, int denominator) {
-    return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) / denominator);
+    return static_cast<int>((static_cast<long long>(value) * numerator + denominator / 2) /
+                            denominator);
 }
 
 // The dialog's face colour, which a dialog without a paint handler of its own shows.
@@ -72,8 +73,8 @@ int CDialog::DoModal() {
 void CDialog::CreateTemplateItems() {
     for (const DialogItemTemplate& item : m_template.items) {
         auto control = MakeTemplateControl(item.className);
-        if (!control->CreateEx(0, item.className, {}, item.style | WS_CHILD, MapDialogRect(item.rect),
-                               this, item.id))
+        if (!control->CreateEx(0, item.className, {}, item.style | WS_CHILD,
+                               MapDialogRect(item.rect), this, item.id))
             continue;
         for (const QString& text : item.initStrings)
             control->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&text));
@@ -111,11 +112,14 @@ LRESULT CDialog::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND: {
             auto* dc = reinterpret_cast<CDC*>(wParam);
-            if (dc && dc->Painter()) dc->Painter()->fillRect(dc->GetClipBox().ToQRect(), kDialogFace);
+            if (dc && dc->Painter())
+                dc->Painter()->fillRect(dc->GetClipBox().ToQRect(), kDialogFace);
             return 1;
         }
-        case WM_GETDLGCODE: return 0;
-        default: return CWnd::DefWindowProc(msg, wParam, lParam);
+        case WM_GETDLGCODE:
+            return 0;
+        default:
+            return CWnd::DefWindowProc(msg, wParam, lParam);
     }
 }
 

@@ -32,7 +32,9 @@ constexpr int kHeaderTypeNormal = 0;
 // gives an empty list instead of ending the program.
 thread_local std::jmp_buf* t_onPciError = nullptr;
 
-[[noreturn]] void OnPciError(char*, ...) { std::longjmp(*t_onPciError, 1); }
+[[noreturn]] void OnPciError(char*, ...) {
+    std::longjmp(*t_onPciError, 1);
+}
 // The program writes nothing to the console.
 void OnPciWarning(char*, ...) {}
 
@@ -136,7 +138,9 @@ QStringList Enumerate(int method, const char* dumpName) {
 
 }  // namespace
 
-QStringList EnumDisplayAdapterIds() { return Enumerate(PCI_ACCESS_AUTO, nullptr); }
+QStringList EnumDisplayAdapterIds() {
+    return Enumerate(PCI_ACCESS_AUTO, nullptr);
+}
 
 QStringList EnumDisplayAdapterIdsFromDump(const QString& dumpFile) {
     const QByteArray name = dumpFile.toLocal8Bit();

@@ -66,8 +66,8 @@ constexpr WORD EN_KILLFOCUS = 0x0200;
 // Command ids the framework knows.
 constexpr UINT IDOK = 1;
 constexpr UINT IDCANCEL = 2;
-constexpr UINT ID_APP_EXIT = 0xE141;      // 57665
-constexpr UINT SC_MINIMIZE = 0xF020;      // 61472
+constexpr UINT ID_APP_EXIT = 0xE141;  // 57665
+constexpr UINT SC_MINIMIZE = 0xF020;  // 61472
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -23,17 +23,25 @@ QString ProfileKey(const QString& section, const QString& entry) {
 
 }  // namespace
 
-CWinApp::CWinApp(const QString& appName) : m_appName(appName) { g_app = this; }
+CWinApp::CWinApp(const QString& appName) : m_appName(appName) {
+    g_app = this;
+}
 
 CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
-bool CWinApp::InitInstance() { return true; }
+bool CWinApp::InitInstance() {
+    return true;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
 bool CWinApp::OnCmdMsg(UINT id, int code) {
     if (code == BN_CLICKED && id == ID_APP_EXIT) {
@@ -47,7 +55,9 @@ void CWinApp::OnAppExit() {
     if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
-void CWinApp::SetRegistryKey(const QString& key) { m_registryKey = key; }
+void CWinApp::SetRegistryKey(const QString& key) {
+    m_registryKey = key;
+}
 
 QString CWinApp::AppName() const {
     if (!m_appName.isEmpty()) return m_appName;
@@ -68,14 +78,16 @@ QString CWinApp::GetProfileString(const QString& section, const QString& entry,
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-bool CWinApp::WriteProfileString(const QString& section, const QString& entry, const QString& value) {
+bool CWinApp::WriteProfileString(const QString& section, const QString& entry,
+                                 const QString& value) {
     auto profile = OpenProfile(*this);
     profile->setValue(ProfileKey(section, entry), value);
     profile->sync();
     return profile->status() == QSettings::NoError;
 }
 
-bool CWinApp::GetProfileBinary(const QString& section, const QString& entry, QByteArray* value) const {
+bool CWinApp::GetProfileBinary(const QString& section, const QString& entry,
+                               QByteArray* value) const {
     value->clear();
     const QVariant stored = OpenProfile(*this)->value(ProfileKey(section, entry));
     if (!stored.isValid()) return false;
@@ -83,7 +95,8 @@ bool CWinApp::GetProfileBinary(const QString& section, const QString& entry, QBy
     return true;
 }
 
-bool CWinApp::WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value) {
+bool CWinApp::WriteProfileBinary(const QString& section, const QString& entry,
+                                 const QByteArray& value) {
     auto profile = OpenProfile(*this);
     profile->setValue(ProfileKey(section, entry), value);
     profile->sync();

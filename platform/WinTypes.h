@@ -19,19 +19,33 @@ using COLORREF = std::uint32_t;
 class CWnd;
 using HWND = CWnd*;
 
-constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(lo) | (WPARAM(hi) << 16); }
+constexpr WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) {
+    return WPARAM(lo) | (WPARAM(hi) << 16);
+}
 // Positions travel as two signed 16-bit halves, as on the original platform.
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<std::uint32_t>(lo & 0xFFFF) |
                                (static_cast<std::uint32_t>(hi & 0xFFFF) << 16));
 }
-constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
+constexpr int GET_X_LPARAM(LPARAM l) {
+    return static_cast<std::int16_t>(l & 0xFFFF);
+}
+constexpr int GET_Y_LPARAM(LPARAM l) {
+    return static_cast<std::int16_t>((l >> 16) & 0xFFFF);
+}
 
-inline LPARAM ToLParam(const CWnd* wnd) { return reinterpret_cast<LPARAM>(wnd); }
-inline CWnd* FromLParam(LPARAM l) { return reinterpret_cast<CWnd*>(l); }
+inline LPARAM ToLParam(const CWnd* wnd) {
+    return reinterpret_cast<LPARAM>(wnd);
+}
+inline CWnd* FromLParam(LPARAM l) {
+    return reinterpret_cast<CWnd*>(l);
+}
 
 struct CPoint {
     int x = 0;
@@ -66,8 +80,15 @@ struct CRect {
     CSize Size() const { return {Width(), Height()}; }
     CPoint TopLeft() const { return {left, top}; }
     bool IsRectEmpty() const { return Width() <= 0 || Height() <= 0; }
-    bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    bool PtInRect(CPoint p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
+    void OffsetRect(int dx, int dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
     bool operator==(const CRect&) const = default;
 };

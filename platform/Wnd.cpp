@@ -28,12 +28,14 @@ CWnd::~CWnd() {
     DestroyTree();
 }
 
-QWidget* CWnd::Widget() const { return m_widget.data(); }
+QWidget* CWnd::Widget() const {
+    return m_widget.data();
+}
 
 // ---- Creation and destruction -----------------------------------------------------------
 
-bool CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& windowName,
-                    DWORD style, const CRect& rect, CWnd* parentOrOwner, UINT id) {
+bool CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& windowName, DWORD style,
+                    const CRect& rect, CWnd* parentOrOwner, UINT id) {
     if (m_widget) return false;
     const bool child = (style & WS_CHILD) != 0;
     if (child && !(parentOrOwner && parentOrOwner->m_widget)) return false;
@@ -48,8 +50,8 @@ bool CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
 
     // An owned top-level window is a Qt window with the owner's widget as parent: it
     // stays with its owner and above it.
-    QWidget* qtParent = child ? parentOrOwner->m_widget.data()
-                              : (m_owner ? m_owner->m_widget.data() : nullptr);
+    QWidget* qtParent =
+        child ? parentOrOwner->m_widget.data() : (m_owner ? m_owner->m_widget.data() : nullptr);
     const bool layered = !child && (exStyle & WS_EX_LAYERED);
     auto* widget = new CWndWidget(this, qtParent, child ? Qt::WindowFlags() : TopLevelFlags());
     if (layered) {
@@ -142,41 +144,88 @@ LRESULT CWnd::Default() {
 
 LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_CREATE: return OnCreate();
-        case WM_DESTROY: OnDestroy(); return 0;
-        case WM_PAINT: OnPaint(); return 0;
-        case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam)) ? 1 : 0;
-        case WM_PRINT: return OnPrint(reinterpret_cast<CDC*>(wParam), static_cast<UINT>(lParam));
-        case WM_MOVE: OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
-        case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
-        case WM_SETFOCUS: OnSetFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
-        case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
-        case WM_ENABLE: OnEnable(wParam != 0); return 0;
-        case WM_TIMER: OnTimer(static_cast<UINT>(wParam)); return 0;
-        case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
-        case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
-        case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
-        case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
+        case WM_CREATE:
+            return OnCreate();
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return OnEraseBkgnd(reinterpret_cast<CDC*>(wParam)) ? 1 : 0;
+        case WM_PRINT:
+            return OnPrint(reinterpret_cast<CDC*>(wParam), static_cast<UINT>(lParam));
+        case WM_MOVE:
+            OnMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_SIZE:
+            OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_SETFOCUS:
+            OnSetFocus(reinterpret_cast<CWnd*>(wParam));
+            return 0;
+        case WM_KILLFOCUS:
+            OnKillFocus(reinterpret_cast<CWnd*>(wParam));
+            return 0;
+        case WM_ENABLE:
+            OnEnable(wParam != 0);
+            return 0;
+        case WM_TIMER:
+            OnTimer(static_cast<UINT>(wParam));
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(static_cast<UINT>(wParam), CPoint(lParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(static_cast<UINT>(wParam), CPoint(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(static_cast<UINT>(wParam), CPoint(lParam));
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(static_cast<UINT>(wParam), CPoint(lParam));
+            return 0;
         case WM_MOUSEWHEEL:
             return OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), CPoint(lParam))
-                       ? 1 : 0;
-        case WM_MOUSELEAVE: OnMouseLeave(); return 0;
-        case WM_CAPTURECHANGED: OnCaptureChanged(FromLParam(lParam)); return 0;
+                       ? 1
+                       : 0;
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            return 0;
+        case WM_CAPTURECHANGED:
+            OnCaptureChanged(FromLParam(lParam));
+            return 0;
         case WM_KEYDOWN:
             OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
             return 0;
-        case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
-        case WM_CHAR: OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;
-        case WM_GETDLGCODE: return OnGetDlgCode();
-        case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam), FromLParam(lParam)); return 0;
-        case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam), FromLParam(lParam)); return 0;
-        case WM_THEMECHANGED: return OnThemeChanged();
-        case WM_CLOSE: OnClose(); return 0;
-        case WM_NCLBUTTONDOWN: OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(lParam)); return 0;
+        case WM_KEYUP:
+            OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_GETDLGCODE:
+            return OnGetDlgCode();
+        case WM_HSCROLL:
+            OnHScroll(LOWORD(wParam), HIWORD(wParam), FromLParam(lParam));
+            return 0;
+        case WM_VSCROLL:
+            OnVScroll(LOWORD(wParam), HIWORD(wParam), FromLParam(lParam));
+            return 0;
+        case WM_THEMECHANGED:
+            return OnThemeChanged();
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(lParam));
+            return 0;
         case WM_COMMAND:
             if (OnCommand(wParam, lParam)) return 0;
             break;
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(msg, wParam, lParam);
 }
@@ -191,9 +240,12 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             CPaintDC dc(this);  // begins and ends painting, which erases
             return 0;
         }
-        case WM_CLOSE: DestroyWindow(); return 0;
+        case WM_CLOSE:
+            DestroyWindow();
+            return 0;
         case WM_SETICON:
-            if (m_widget && lParam) m_widget->setWindowIcon(*reinterpret_cast<const QIcon*>(lParam));
+            if (m_widget && lParam)
+                m_widget->setWindowIcon(*reinterpret_cast<const QIcon*>(lParam));
             return 0;
         case WM_NCLBUTTONDOWN:
             if (wParam == HTCAPTION) StartManualMove();
@@ -201,45 +253,102 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEWHEEL:
             // Unhandled wheel turns go to the parent, as on the original platform.
             return m_parent ? m_parent->SendMessage(msg, wParam, lParam) : 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
 // ---- Handlers: default processing -------------------------------------------------------
 
-int CWnd::OnCreate() { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnPaint() { Default(); }
-bool CWnd::OnEraseBkgnd(CDC*) { return Default() != 0; }
-LRESULT CWnd::OnPrint(CDC*, UINT) { return Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnEnable(bool) { Default(); }
-void CWnd::OnTimer(UINT) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-bool CWnd::OnMouseWheel(UINT, short, CPoint) { return Default() != 0; }
-void CWnd::OnMouseLeave() { Default(); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
-void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
-LRESULT CWnd::OnThemeChanged() { return Default(); }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
+int CWnd::OnCreate() {
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+bool CWnd::OnEraseBkgnd(CDC*) {
+    return Default() != 0;
+}
+LRESULT CWnd::OnPrint(CDC*, UINT) {
+    return Default();
+}
+void CWnd::OnMove(int, int) {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnEnable(bool) {
+    Default();
+}
+void CWnd::OnTimer(UINT) {
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+bool CWnd::OnMouseWheel(UINT, short, CPoint) {
+    return Default() != 0;
+}
+void CWnd::OnMouseLeave() {
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+UINT CWnd::OnGetDlgCode() {
+    return static_cast<UINT>(Default());
+}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CWnd*) {
+    Default();
+}
+LRESULT CWnd::OnThemeChanged() {
+    return Default();
+}
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnNcLButtonDown(UINT, CPoint) {
+    Default();
+}
 
 bool CWnd::OnCommand(WPARAM wParam, LPARAM) {
     return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
 }
 
-bool CWnd::OnCmdMsg(UINT, int) { return false; }
+bool CWnd::OnCmdMsg(UINT, int) {
+    return false;
+}
 
 // ---- Tree -------------------------------------------------------------------------------
 
@@ -249,7 +358,8 @@ std::vector<CWnd*> CWnd::GetChildren() const {
     // Qt keeps siblings in stacking order, bottom first.
     for (QObject* object : m_widget->children()) {
         auto* widget = qobject_cast<CWndWidget*>(object);
-        if (widget && widget->Wnd() && widget->Wnd()->m_parent == this) result.push_back(widget->Wnd());
+        if (widget && widget->Wnd() && widget->Wnd()->m_parent == this)
+            result.push_back(widget->Wnd());
     }
     return result;
 }
@@ -268,7 +378,9 @@ CWnd* CWnd::GetTopLevelParent() {
 
 // ---- Style ------------------------------------------------------------------------------
 
-DWORD CWnd::GetStyle() const { return m_style; }
+DWORD CWnd::GetStyle() const {
+    return m_style;
+}
 
 void CWnd::SetStyle(DWORD style) {
     const bool wasVisible = m_style & WS_VISIBLE;
@@ -327,8 +439,8 @@ void CWnd::GetWindowRect(CRect* rect) const {
         *rect = CRect();
         return;
     }
-    const QPoint origin = m_widget->isWindow() ? m_widget->geometry().topLeft()
-                                               : m_widget->mapToGlobal(QPoint(0, 0));
+    const QPoint origin =
+        m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->mapToGlobal(QPoint(0, 0));
     *rect = CRect::FromQRect(QRect(origin, m_widget->size()));
 }
 
@@ -396,7 +508,9 @@ bool CWnd::EnableWindow(bool enable) {
     return wasDisabled;
 }
 
-bool CWnd::IsWindowEnabled() const { return m_widget && !(m_style & WS_DISABLED); }
+bool CWnd::IsWindowEnabled() const {
+    return m_widget && !(m_style & WS_DISABLED);
+}
 
 bool CWnd::ShowWindow(int command) {
     const bool wasVisible = (m_style & WS_VISIBLE) != 0;
@@ -418,13 +532,17 @@ bool CWnd::IsWindowVisible() const {
     return true;
 }
 
-bool CWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
+bool CWnd::IsIconic() const {
+    return m_widget && m_widget->isMinimized();
+}
 
 void CWnd::SetWindowText(const QString& text) {
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
 }
 
-QString CWnd::GetWindowText() const { return m_text; }
+QString CWnd::GetWindowText() const {
+    return m_text;
+}
 
 void CWnd::BringWindowToTop() {
     if (!m_widget) return;
@@ -443,7 +561,9 @@ void CWnd::SetIcon(const QIcon* icon, bool big) {
 
 // ---- Painting ---------------------------------------------------------------------------
 
-void CWnd::Invalidate(bool erase) { InvalidateRect(nullptr, erase); }
+void CWnd::Invalidate(bool erase) {
+    InvalidateRect(nullptr, erase);
+}
 
 void CWnd::InvalidateRect(const CRect* rect, bool) {
     if (!m_widget) return;
@@ -513,7 +633,9 @@ bool CWnd::ReleaseCapture() {
     return true;
 }
 
-CWnd* CWnd::GetCapture() { return g_capture; }
+CWnd* CWnd::GetCapture() {
+    return g_capture;
+}
 
 CWnd* CWnd::SetFocus() {
     CWnd* previous = g_focus;
@@ -534,7 +656,9 @@ void CWnd::ClearFocus() {
     previous->SendMessage(WM_KILLFOCUS, 0);
 }
 
-CWnd* CWnd::GetFocus() { return g_focus; }
+CWnd* CWnd::GetFocus() {
+    return g_focus;
+}
 
 bool CWnd::TrackMouseEvent(DWORD flags) {
     if (!m_widget || !(flags & TME_LEAVE)) return false;
@@ -547,9 +671,8 @@ UINT CWnd::SetTimer(UINT id, UINT elapseMs) {
     auto& timer = m_timers[id];
     if (!timer) {
         timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, m_widget.data(), [this, id] {
-            SendMessage(WM_TIMER, id, 0);
-        });
+        QObject::connect(timer.get(), &QTimer::timeout, m_widget.data(),
+                         [this, id] { SendMessage(WM_TIMER, id, 0); });
     }
     timer->start(static_cast<int>(std::max<UINT>(elapseMs, 10)));
     return id;

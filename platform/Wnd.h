@@ -6,9 +6,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 #include <QRegion>
 #include <QString>
+#include <QWidget>
 #include <map>
 #include <memory>
 #include <optional>

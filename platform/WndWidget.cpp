@@ -79,7 +79,9 @@ void CWndWidget::SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightM
     const UINT msg = event->button() == Qt::LeftButton    ? leftMsg
                      : event->button() == Qt::RightButton ? rightMsg
                                                           : 0;
-    if (msg) m_wnd->SendMessage(msg, MouseKeyFlags(event->buttons(), event->modifiers()), PointParam(event->position()));
+    if (msg)
+        m_wnd->SendMessage(msg, MouseKeyFlags(event->buttons(), event->modifiers()),
+                           PointParam(event->position()));
 }
 
 void CWndWidget::mousePressEvent(QMouseEvent* event) {
@@ -119,8 +121,9 @@ void CWndWidget::mouseMoveEvent(QMouseEvent* event) {
 void CWndWidget::wheelEvent(QWheelEvent* event) {
     if (!m_wnd) return;
     const int delta = event->angleDelta().y();
-    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags(event->buttons(), event->modifiers())),
-                                     static_cast<WORD>(static_cast<std::int16_t>(delta)));
+    const WPARAM wParam =
+        MAKEWPARAM(static_cast<WORD>(MouseKeyFlags(event->buttons(), event->modifiers())),
+                   static_cast<WORD>(static_cast<std::int16_t>(delta)));
     m_wnd->SendMessage(WM_MOUSEWHEEL, wParam, PointParam(event->globalPosition()));
 }
 
@@ -187,26 +190,45 @@ UINT VirtualKeyFromQt(int qtKey) {
         return static_cast<UINT>(qtKey);  // same codes
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
-        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Backspace:
+            return VK_BACK;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Backtab:
+            return VK_TAB;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        default: return 0;
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Shift:
+            return VK_SHIFT;
+        case Qt::Key_Control:
+            return VK_CONTROL;
+        case Qt::Key_Alt:
+            return VK_MENU;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        default:
+            return 0;
     }
 }

@@ -53,7 +53,9 @@ void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
 
 CSkinBtn::CSkinBtn() : CSkinCtrlBase(QStringLiteral("SkinButton")) {}
 
-CSkinBtn::~CSkinBtn() { DestroyWindow(); }
+CSkinBtn::~CSkinBtn() {
+    DestroyWindow();
+}
 
 std::unique_ptr<CSkinBtn> CSkinBtn::CreateFromSkin(pugi::xml_node element, CWnd* parent) {
     SkinButtonRecord record;

@@ -14,7 +14,10 @@ const struct {
     const char* name;
     Creator create;
 } kKinds[] = {
-    {"button", [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> { return CSkinBtn::CreateFromSkin(e, p); }},
+    {"button",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
+         return CSkinBtn::CreateFromSkin(e, p);
+     }},
 };
 
 }  // namespace

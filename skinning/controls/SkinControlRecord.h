@@ -33,5 +33,5 @@ struct SkinControlRecord {
 // Creates the control's window with `style` at the record's place and hands it the
 // record's pictures in ascending state order. The caller then copies the kind's own
 // settings and shows the window.
-bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record,
-                             CWnd* parent, DWORD style);
+bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
+                             DWORD style);

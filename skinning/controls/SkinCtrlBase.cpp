@@ -44,7 +44,9 @@ bool CSkinCtrlBase::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id
     return CreateEx(0, m_windowClassName, QString(), style, rect, parent, id);
 }
 
-bool CSkinCtrlBase::HitTest(int, int) { return true; }
+bool CSkinCtrlBase::HitTest(int, int) {
+    return true;
+}
 
 void CSkinCtrlBase::SetStateBitmap(int state, const QImage& picture) {
     if (picture.isNull())
@@ -70,7 +72,9 @@ void CSkinCtrlBase::OnPaint() {
     DrawControl(&memDC, client);
 }
 
-bool CSkinCtrlBase::OnEraseBkgnd(CDC*) { return false; }  // the paint covers everything
+bool CSkinCtrlBase::OnEraseBkgnd(CDC*) {
+    return false;
+}  // the paint covers everything
 
 LRESULT CSkinCtrlBase::OnPrint(CDC* dc, UINT) {
     CRect client;
@@ -92,7 +96,8 @@ void CSkinCtrlBase::PaintBackground(CDC* dc, const CRect&) {
         CaptureParentBackground();
         m_capturing = false;
     }
-    if (m_cachedBackground && dc && dc->Painter()) dc->Painter()->drawPixmap(0, 0, *m_cachedBackground);
+    if (m_cachedBackground && dc && dc->Painter())
+        dc->Painter()->drawPixmap(0, 0, *m_cachedBackground);
 }
 
 void CSkinCtrlBase::CaptureParentBackground() {
@@ -106,7 +111,8 @@ void CSkinCtrlBase::CaptureParentBackground() {
     parentImage.fill(Qt::black);  // a fresh screen-compatible bitmap
     {
         CImageDC memDC(&parentImage);
-        parent->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&memDC)), PRF_CLIENT);
+        parent->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&memDC)),
+                            PRF_CLIENT);
     }
 
     CRect controlRect;
@@ -123,12 +129,14 @@ void CSkinCtrlBase::CaptureParentBackground() {
     } else {
         // Beyond the parent's image: capture again at every paint, and show where.
         m_backgroundStale = true;
-        QImage picture(std::max(area.width(), 1), std::max(area.height(), 1), QImage::Format_ARGB32);
+        QImage picture(std::max(area.width(), 1), std::max(area.height(), 1),
+                       QImage::Format_ARGB32);
         picture.fill(NextDebugColour());
         const QRect inside = area.intersected(image);
         if (!inside.isEmpty()) {
             QPainter painter(&picture);
-            painter.drawImage(QPoint(std::max(0, -area.left()), std::max(0, -area.top())), parentImage, inside);
+            painter.drawImage(QPoint(std::max(0, -area.left()), std::max(0, -area.top())),
+                              parentImage, inside);
         }
         m_cachedBackground = QPixmap::fromImage(picture);
     }

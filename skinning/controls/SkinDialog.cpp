@@ -34,7 +34,8 @@ void CSkinDialog::BuildFromSkin(QString skinText, QString windowId) {
         const pugi::xml_node window =
             XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});
         if (!window) {
-            AfxMessageBox(QStringLiteral("Could not find window definition in XML for: ") + windowId, MB_OK);
+            AfxMessageBox(
+                QStringLiteral("Could not find window definition in XML for: ") + windowId, MB_OK);
             return;
         }
         BuildWindow(window);
@@ -58,7 +59,8 @@ void CSkinDialog::BuildWindow(pugi::xml_node window) {
         const QImage placeholder =
             (width == 0 || height == 0) ? QImage() : MakeWindowPlaceholder(width, height);
         if (placeholder.isNull()) {
-            AfxMessageBox(QStringLiteral("Could not create window. No texture or window size given."), MB_OK);
+            AfxMessageBox(
+                QStringLiteral("Could not create window. No texture or window size given."), MB_OK);
             return;
         }
         SetBackground(placeholder);
@@ -96,8 +98,9 @@ void CSkinDialog::SetBackground(const QImage& picture) {
     m_transparentPart.reset();
     m_transparentPart = std::make_unique<CTransparentPartOfDlg>();
     GetWindowRect(&rect);
-    m_transparentPart->CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, QStringLiteral("TransparentPartOfDlg"),
-                                QString(), WS_CLIPSIBLINGS, rect, this, 0);
+    m_transparentPart->CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT,
+                                QStringLiteral("TransparentPartOfDlg"), QString(), WS_CLIPSIBLINGS,
+                                rect, this, 0);
     SetOverlayPicture(picture, m_transparentPart.get());
     m_transparentPart->ShowWindow(SW_SHOWNORMAL);
 }

@@ -6,9 +6,9 @@
 
 #include <QImage>
 #include <QPixmap>
-#include <pugixml.hpp>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <vector>
 
 #include "platform/Dialog.h"

@@ -16,14 +16,17 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-                                c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f'); }
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+}
 
 // Skips leading white space and one sign, as the C number conversions do; answers
 // whether the sign was a minus.
 bool SkipBlanksAndSign(const QString& text, int* i) {
     while (*i < text.size() && IsBlank(text[*i])) ++*i;
-    if (*i >= text.size() || (text[*i] != QLatin1Char('+') && text[*i] != QLatin1Char('-'))) return false;
+    if (*i >= text.size() || (text[*i] != QLatin1Char('+') && text[*i] != QLatin1Char('-')))
+        return false;
     return text[(*i)++] == QLatin1Char('-');
 }
 
@@ -74,7 +77,8 @@ ShapeArea ReadShapeArea(pugi::xml_node op, const QImage& picture) {
     XmlReadInt(op, "offsety", area.y);
     XmlReadInt(op, "width", area.width);
     XmlReadInt(op, "height", area.height);
-    if (const pugi::xml_node color = XmlSelectSingleNode(op, "color")) area.color = ReadColor(color);
+    if (const pugi::xml_node color = XmlSelectSingleNode(op, "color"))
+        area.color = ReadColor(color);
     return area;
 }
 
@@ -128,7 +132,8 @@ void DrawText(pugi::xml_node op, QImage* picture) {
     XmlReadInt(op, "offsety", y);
     XmlReadInt(op, "width", width);
     XmlReadInt(op, "height", height);
-    if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font")) LoadFont(fontElement, &font);
+    if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font"))
+        LoadFont(fontElement, &font);
     const QString text = ReadTextString(op);
 
     std::unique_ptr<CPrivateFontCollection> collection;
@@ -136,15 +141,16 @@ void DrawText(pugi::xml_node op, QImage* picture) {
         collection = std::make_unique<CPrivateFontCollection>();
         collection->AddFontFile(font.file);
     }
-    const CSkinFont skinFont = CreateSkinFont(collection.get(), font.name, double(font.size),
-                                              font.style, font.unit);
+    const CSkinFont skinFont =
+        CreateSkinFont(collection.get(), font.name, double(font.size), font.style, font.unit);
 
     CSkinStringFormat format;
     QString align, valign;
     if (XmlReadString(op, "align", align)) format.alignment = AlignmentFromWord(align, "right");
-    if (XmlReadString(op, "valign", valign)) format.lineAlignment = AlignmentFromWord(valign, "bottom");
-    format.renderingHint = font.size < 12 ? TextRenderingHintClearTypeGridFit
-                                          : TextRenderingHintAntiAliasGridFit;
+    if (XmlReadString(op, "valign", valign))
+        format.lineAlignment = AlignmentFromWord(valign, "bottom");
+    format.renderingHint =
+        font.size < 12 ? TextRenderingHintClearTypeGridFit : TextRenderingHintAntiAliasGridFit;
     QPainter painter(picture);
     if (!painter.isActive()) return;
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -162,7 +168,8 @@ std::uint32_t ParseHexValue(const QString& text) {
     int i = 0;
     const bool negative = SkipBlanksAndSign(text, &i);
     if (i + 2 < text.size() && text[i] == QLatin1Char('0') &&
-        (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')) && HexDigit(text[i + 2]) >= 0)
+        (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')) &&
+        HexDigit(text[i + 2]) >= 0)
         i += 2;
     std::uint64_t value = 0;
     bool saturated = false;
@@ -190,9 +197,12 @@ QRgb ReadColor(pugi::xml_node element) {
     QRgb color = 0xFF000000u;
     if (!element) return color;
     const QString text = QString::fromUtf8(element.text().get());
-    if (text.size() == 6) color = 0xFF000000u | (ParseHexValue(text) & 0x00FFFFFFu);
-    else if (text.size() == 8) color = ParseHexValue(text);
-    if (const pugi::xml_node rgb = XmlChildValue(element, "rgb")) color |= ParseHexValue(XmlGetString(rgb));
+    if (text.size() == 6)
+        color = 0xFF000000u | (ParseHexValue(text) & 0x00FFFFFFu);
+    else if (text.size() == 8)
+        color = ParseHexValue(text);
+    if (const pugi::xml_node rgb = XmlChildValue(element, "rgb"))
+        color |= ParseHexValue(XmlGetString(rgb));
     if (const pugi::xml_node alpha = XmlChildValue(element, "alpha"))
         color = (color & 0x00FFFFFFu) | ((ParseHexValue(XmlGetString(alpha)) & 0xFFu) << 24);
     return color;

@@ -27,8 +27,9 @@ constexpr int kHeaderSize = 20;
 constexpr int kRectSize = 16;
 
 QImage AsArgb32(const QImage& picture) {
-    return picture.format() == QImage::Format_ARGB32 ? picture
-                                                     : picture.convertToFormat(QImage::Format_ARGB32);
+    return picture.format() == QImage::Format_ARGB32
+               ? picture
+               : picture.convertToFormat(QImage::Format_ARGB32);
 }
 
 void PutU32(QByteArray* out, quint32 v) {
@@ -37,7 +38,9 @@ void PutU32(QByteArray* out, quint32 v) {
     out->append(bytes, 4);
 }
 
-quint32 GetU32(const char* at) { return qFromLittleEndian<quint32>(at); }
+quint32 GetU32(const char* at) {
+    return qFromLittleEndian<quint32>(at);
+}
 
 QRegion FromRects(const std::vector<QRect>& rects) {
     QRegion region;
@@ -55,12 +58,14 @@ QString AlphaRegionKey(const QImage& source) {
         // ARGB32 keeps each pixel as one native 32-bit word 0xAARRGGBB; in little-endian
         // memory that already is B, G, R, A.
         for (int y = 0; y < picture.height(); ++y)
-            md5.addData(QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes));
+            md5.addData(
+                QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes));
     } else {
         QByteArray row(rowBytes, Qt::Uninitialized);
         for (int y = 0; y < picture.height(); ++y) {
             const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < picture.width(); ++x) qToLittleEndian(quint32(pixels[x]), row.data() + 4 * x);
+            for (int x = 0; x < picture.width(); ++x)
+                qToLittleEndian(quint32(pixels[x]), row.data() + 4 * x);
             md5.addData(row);
         }
     }
@@ -93,8 +98,10 @@ void FindRuns(const QRgb* row, int width, std::vector<std::pair<int, int>>* runs
         for (; x < end; ++x) {
             const bool keep = row[x] >= kKept;
             if (keep == inRun) continue;
-            if (keep) start = x;
-            else runs->emplace_back(start, x);
+            if (keep)
+                start = x;
+            else
+                runs->emplace_back(start, x);
             inRun = keep;
         }
     }
@@ -110,7 +117,8 @@ QRegion ScanAlphaRegion(const QImage& source) {
     size_t bandStart = 0;  // first rectangle of the band the previous row belongs to
     for (int y = 0; y < picture.height(); ++y) {
         current.clear();
-        FindRuns(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(), &current);
+        FindRuns(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(),
+                 &current);
         if (y > 0 && !current.empty() && current == previous) {
             // Same runs as the row above: grow that band instead of starting one.
             for (size_t i = bandStart; i < rects.size(); ++i) rects[i].setBottom(y);
@@ -174,7 +182,8 @@ bool DecodeRegionCacheValue(const QByteArray& value, int width, int height, QReg
         if (!rects.empty()) {
             const QRect& before = rects.back();
             const bool sameBand = before.top() == rect.top() && before.bottom() == rect.bottom();
-            const bool inOrder = sameBand ? before.right() < rect.left() : before.bottom() < rect.top();
+            const bool inOrder =
+                sameBand ? before.right() < rect.left() : before.bottom() < rect.top();
             if (!inOrder) return false;
         }
         rects.push_back(rect);
@@ -198,5 +207,7 @@ void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionS
     }
     *region = scanner ? scanner(picture) : ScanAlphaRegion(picture);
     // A damaged value is overwritten here, so the next start reads a sound one.
-    if (app) app->WriteProfileBinary(section, key, EncodeRegionCacheValue(*region, picture.width(), picture.height()));
+    if (app)
+        app->WriteProfileBinary(section, key,
+                                EncodeRegionCacheValue(*region, picture.width(), picture.height()));
 }

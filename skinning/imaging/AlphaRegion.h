@@ -10,7 +10,9 @@
 #include <functional>
 
 constexpr int kRegionAlphaThreshold = 253;  // 99 % of 255, rounded up to a whole alpha
-inline bool IsRegionPixel(int alpha) { return alpha >= kRegionAlphaThreshold; }
+inline bool IsRegionPixel(int alpha) {
+    return alpha >= kRegionAlphaThreshold;
+}
 
 // Builds the region from the pixels; BuildAlphaRegion calls one only on a cache miss.
 using AlphaRegionScanner = std::function<QRegion(const QImage&)>;
@@ -18,7 +20,8 @@ using AlphaRegionScanner = std::function<QRegion(const QImage&)>;
 // Fills *region with the picture's region, from the cache when it holds a sound value for
 // the picture, else by scanning with `scanner` (ScanAlphaRegion when empty) and storing
 // the result. Works without an application object (then nothing is cached).
-void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionScanner& scanner = {});
+void BuildAlphaRegion(const QImage& picture, QRegion* region,
+                      const AlphaRegionScanner& scanner = {});
 
 // 32 lower-case hexadecimal digits: MD5 over the rows top to bottom, each pixel as the
 // bytes blue, green, red, alpha.

@@ -30,7 +30,8 @@ void LoadOwnFont(pugi::xml_node element, FontDesc* desc) {
     ReadStyleBit(element, "italic", FontStyleItalic, desc);
     ReadStyleBit(element, "bold", FontStyleBold, desc);
     ReadStyleBit(element, "strikeout", FontStyleStrikeout, desc);
-    if (const pugi::xml_node color = XmlSelectSingleNode(element, "color")) desc->color = ReadColor(color);
+    if (const pugi::xml_node color = XmlSelectSingleNode(element, "color"))
+        desc->color = ReadColor(color);
     QString trimming;
     if (XmlReadString(element, "trimming", trimming)) {
         const int value = TrimmingFromKeyword(trimming);
@@ -41,7 +42,7 @@ void LoadOwnFont(pugi::xml_node element, FontDesc* desc) {
 }  // namespace
 
 int TrimmingFromKeyword(const QString& keyword) {
-    static const char* const kWords[] = {"none", "character", "word", "ellipsischaracter",
+    static const char* const kWords[] = {"none",         "character",   "word", "ellipsischaracter",
                                          "ellipsisword", "ellipsispath"};
     for (int i = 0; i < int(std::size(kWords)); ++i)
         if (keyword.compare(QLatin1String(kWords[i]), Qt::CaseInsensitive) == 0) return i;

@@ -47,15 +47,19 @@ void SetPictureOpacity(QImage* picture, unsigned percent) {
 
 int AnchoredPosition(int newSize, int oldSize, CanvasAnchor anchor) {
     switch (anchor) {
-    case CanvasAnchor::Far: return newSize - oldSize;
-    // An odd difference drops its half pixel (the quotient is truncated toward zero).
-    case CanvasAnchor::Center: return (newSize - oldSize) / 2;
-    default: return 0;
+        case CanvasAnchor::Far:
+            return newSize - oldSize;
+        // An odd difference drops its half pixel (the quotient is truncated toward zero).
+        case CanvasAnchor::Center:
+            return (newSize - oldSize) / 2;
+        default:
+            return 0;
     }
 }
 
 QImage MakePicture(int width, int height, QRgb fill) {
-    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) * 4 > kMaxPictureBytes) return {};
+    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) * 4 > kMaxPictureBytes)
+        return {};
     QImage picture(width, height, QImage::Format_ARGB32);
     if (!picture.isNull()) picture.fill(fill);
     return picture;

@@ -52,7 +52,8 @@ QString FindInstalledFamily(const QString& family) {
     static const QString fallback = ResolvedFamily(QString::fromLatin1(kUnknownFamily));
     const QString resolved = ResolvedFamily(family);
     QString found;
-    if (resolved.compare(fallback, Qt::CaseInsensitive) != 0 && installed.contains(resolved.toLower()))
+    if (resolved.compare(fallback, Qt::CaseInsensitive) != 0 &&
+        installed.contains(resolved.toLower()))
         found = resolved;
     aliases.insert(key, found);
     return found;
@@ -60,13 +61,19 @@ QString FindInstalledFamily(const QString& family) {
 
 double EmSizeInPixels(double emSize, int unit) {
     switch (unit) {
-    case UnitWorld:
-    case UnitPixel: return emSize;
-    case UnitPoint: return emSize * kDotsPerInch / 72.0;
-    case UnitInch: return emSize * kDotsPerInch;
-    case UnitDocument: return emSize * kDotsPerInch / 300.0;
-    case UnitMillimeter: return emSize * kDotsPerInch / 25.4;
-    default: return -1.0;
+        case UnitWorld:
+        case UnitPixel:
+            return emSize;
+        case UnitPoint:
+            return emSize * kDotsPerInch / 72.0;
+        case UnitInch:
+            return emSize * kDotsPerInch;
+        case UnitDocument:
+            return emSize * kDotsPerInch / 300.0;
+        case UnitMillimeter:
+            return emSize * kDotsPerInch / 25.4;
+        default:
+            return -1.0;
     }
 }
 
@@ -92,6 +99,7 @@ CSkinFont CreateSkinFont(const CPrivateFontCollection* collection, const QString
     if (!(pixels > 0.0) || pixels > 32767.0) return {};
     QString found = collection ? collection->FindFamily(family) : FindInstalledFamily(family);
     if (found.isEmpty()) found = GenericSansSerifFamily();
-    return CSkinFont(found, pixels, style & (FontStyleBold | FontStyleItalic | FontStyleUnderline |
-                                             FontStyleStrikeout));
+    return CSkinFont(
+        found, pixels,
+        style & (FontStyleBold | FontStyleItalic | FontStyleUnderline | FontStyleStrikeout));
 }

@@ -34,17 +34,23 @@ QList<QTextOption::Tab> TabArray(const CSkinStringFormat& format) {
 
 QFont::HintingPreference HintingFor(int renderingHint) {
     switch (renderingHint) {
-    case TextRenderingHintClearTypeGridFit: return QFont::PreferFullHinting;
-    case TextRenderingHintAntiAliasGridFit: return QFont::PreferVerticalHinting;
-    default: return QFont::PreferDefaultHinting;
+        case TextRenderingHintClearTypeGridFit:
+            return QFont::PreferFullHinting;
+        case TextRenderingHintAntiAliasGridFit:
+            return QFont::PreferVerticalHinting;
+        default:
+            return QFont::PreferDefaultHinting;
     }
 }
 
 double Offset(int alignment, double room) {
     switch (alignment) {
-    case StringAlignmentCenter: return room / 2.0;
-    case StringAlignmentFar: return room;
-    default: return 0.0;
+        case StringAlignmentCenter:
+            return room / 2.0;
+        case StringAlignmentFar:
+            return room;
+        default:
+            return 0.0;
     }
 }
 
@@ -77,7 +83,7 @@ struct CSkinTextLayout::Line {
     std::unique_ptr<QTextLayout> layout;
     double width = 0;
     QPointF position;
-    bool cutOff = false;   // text after it did not fit in the box
+    bool cutOff = false;  // text after it did not fit in the box
 };
 
 CSkinTextLayout::CSkinTextLayout(const QString& text, const CSkinFont& font,
@@ -152,7 +158,9 @@ double CSkinTextLayout::LineWidth(const QTextLayout& layout) const {
     return end == 0 ? 0.0 : line.cursorToX(end);
 }
 
-double CSkinTextLayout::WidthOf(const QString& text) const { return LineWidth(*MakeLineLayout(text)); }
+double CSkinTextLayout::WidthOf(const QString& text) const {
+    return LineWidth(*MakeLineLayout(text));
+}
 
 void CSkinTextLayout::BreakParagraph(int start, int length) {
     const QString paragraph = m_text.mid(start, length);
@@ -190,7 +198,8 @@ void CSkinTextLayout::LimitToBoxHeight() {
     Line& last = *m_lines[fit - 1];
     int paragraphEnd = m_text.indexOf(QLatin1Char('\n'), last.sourceStart);
     if (paragraphEnd < 0) paragraphEnd = m_text.size();
-    if (paragraphEnd > last.sourceStart && m_text[paragraphEnd - 1] == QLatin1Char('\r')) --paragraphEnd;
+    if (paragraphEnd > last.sourceStart && m_text[paragraphEnd - 1] == QLatin1Char('\r'))
+        --paragraphEnd;
     last.sourceLength = paragraphEnd - last.sourceStart;
     last.text = m_text.mid(last.sourceStart, last.sourceLength);
     last.cutOff = true;
@@ -207,10 +216,11 @@ void CSkinTextLayout::TrimToBoxWidth() {
 }
 
 QString CSkinTextLayout::Trim(const QString& text, int trimming, double width) const {
-    const bool ellipsis = trimming == StringTrimmingEllipsisCharacter ||
-                          trimming == StringTrimmingEllipsisWord;
+    const bool ellipsis =
+        trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord;
     if (trimming == StringTrimmingEllipsisPath) {
-        int separator = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+        int separator =
+            std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
         if (separator > 0) {
             const QString tail = text.mid(separator);
             const std::vector<int> cuts = CharacterCuts(text.left(separator));
@@ -230,16 +240,20 @@ QString CSkinTextLayout::Trim(const QString& text, int trimming, double width) c
         }
         return Trim(text, StringTrimmingEllipsisCharacter, width);
     }
-    std::vector<int> cuts = (trimming == StringTrimmingWord || trimming == StringTrimmingEllipsisWord)
-                                ? WordCuts(text)
-                                : CharacterCuts(text);
-    auto candidate = [&](int cut) { return text.left(cut) + (ellipsis ? QString(kEllipsis) : QString()); };
+    std::vector<int> cuts =
+        (trimming == StringTrimmingWord || trimming == StringTrimmingEllipsisWord)
+            ? WordCuts(text)
+            : CharacterCuts(text);
+    auto candidate = [&](int cut) {
+        return text.left(cut) + (ellipsis ? QString(kEllipsis) : QString());
+    };
     // Widths grow with the cut, so the longest cut that fits is found by bisection.
     auto fits = [&](int cut) { return WidthOf(candidate(cut)) <= width + 1e-6; };
     auto firstTooWide = std::partition_point(cuts.begin(), cuts.end(), fits);
     if (firstTooWide != cuts.begin()) return candidate(*(firstTooWide - 1));
     if (trimming == StringTrimmingWord) return Trim(text, StringTrimmingCharacter, width);
-    if (trimming == StringTrimmingEllipsisWord) return Trim(text, StringTrimmingEllipsisCharacter, width);
+    if (trimming == StringTrimmingEllipsisWord)
+        return Trim(text, StringTrimmingEllipsisCharacter, width);
     return ellipsis ? QString(kEllipsis) : QString();
 }
 
@@ -250,8 +264,9 @@ void CSkinTextLayout::Place() {
     for (auto& line : m_lines) {
         line->layout = MakeLineLayout(line->text);
         line->width = LineWidth(*line->layout);
-        const double x = m_hasBox ? m_box.left() + Offset(m_format.alignment, m_box.width() - line->width)
-                                  : m_origin.x() - Offset(m_format.alignment, line->width);
+        const double x =
+            m_hasBox ? m_box.left() + Offset(m_format.alignment, m_box.width() - line->width)
+                     : m_origin.x() - Offset(m_format.alignment, line->width);
         line->position = QPointF(x, y);
         y += m_lineSpacing;
     }

@@ -53,7 +53,9 @@ struct CSkinStringFormat {
     int renderingHint = TextRenderingHintSystemDefault;
 
     bool NoWrap() const { return (flags & StringFormatFlagsNoWrap) != 0; }
-    bool MeasureTrailingSpaces() const { return (flags & StringFormatFlagsMeasureTrailingSpaces) != 0; }
+    bool MeasureTrailingSpaces() const {
+        return (flags & StringFormatFlagsMeasureTrailingSpaces) != 0;
+    }
 };
 
 // One laid-out string. Lay out once, then draw or measure as often as needed.

@@ -32,7 +32,8 @@ pugi::xml_node FindTextureBase(pugi::xml_node element, const QString& name) {
 }
 
 QImage LoadTextureFile(const QString& file, int offsetX, int offsetY, int width, int height) {
-    QImage picture = LoadSkinFileBlock(QStringLiteral("skin\\") + file, offsetX, offsetY, width, height);
+    QImage picture =
+        LoadSkinFileBlock(QStringLiteral("skin\\") + file, offsetX, offsetY, width, height);
     if (picture.isNull()) picture = LoadSkinMemberBlock(file, offsetX, offsetY, width, height);
     if (picture.isNull()) AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
     return picture;

@@ -38,5 +38,6 @@ void UpdateOverlay(CDC* /*paintDc*/, CTransparentPartOfDlg* part) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(QPoint(0, 0), part->OverlayPicture());
     }
-    part->UpdateLayeredWindow(QPoint(rect.left, rect.top), QSize(rect.Width(), rect.Height()), frame);
+    part->UpdateLayeredWindow(QPoint(rect.left, rect.top), QSize(rect.Width(), rect.Height()),
+                              frame);
 }

@@ -22,4 +22,6 @@ UINT LookupControlId(const QString& name) {
     return *it;
 }
 
-void RegisterControlId(const QString& name, UINT id) { Map().insert(name, id); }
+void RegisterControlId(const QString& name, UINT id) {
+    Map().insert(name, id);
+}

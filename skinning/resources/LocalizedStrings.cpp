@@ -4,8 +4,8 @@
 #include <QFile>
 #include <algorithm>
 #include <map>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -96,10 +96,9 @@ struct LanguageName {
 // The names of the language choice, in the order the combo is filled, with the language
 // each one chooses.
 constexpr LanguageName kLanguageNames[] = {
-    {"Chinese", 2052}, {"Taiwanese", 1028}, {"English", 9},   {"French", 12},
-    {"German", 7},     {"Italian", 16},     {"Japanese", 17}, {"Korean", 18},
-    {"Polish", 21},    {"Portuguese", 1046}, {"Russian", 25}, {"Spanish", 10},
-    {"Turkish", 31},
+    {"Chinese", 2052}, {"Taiwanese", 1028}, {"English", 9},  {"French", 12}, {"German", 7},
+    {"Italian", 16},   {"Japanese", 17},    {"Korean", 18},  {"Polish", 21}, {"Portuguese", 1046},
+    {"Russian", 25},   {"Spanish", 10},     {"Turkish", 31},
 };
 
 struct LocaleLanguage {
@@ -112,34 +111,57 @@ struct LocaleLanguage {
 // territory not listed falls back to the language's neutral id, which finds the same
 // table; a language not listed has no table and ends in English.
 constexpr LocaleLanguage kLocaleLanguages[] = {
-    {QLocale::Chinese, QLocale::China, 2052},        {QLocale::Chinese, QLocale::Taiwan, 1028},
-    {QLocale::Chinese, QLocale::HongKong, 3076},     {QLocale::Chinese, QLocale::Singapore, 4100},
-    {QLocale::Chinese, QLocale::Macao, 5124},        {QLocale::Chinese, QLocale::AnyTerritory, 4},
-    {QLocale::English, QLocale::UnitedStates, 1033}, {QLocale::English, QLocale::UnitedKingdom, 2057},
-    {QLocale::English, QLocale::Australia, 3081},    {QLocale::English, QLocale::Canada, 4105},
-    {QLocale::English, QLocale::NewZealand, 5129},   {QLocale::English, QLocale::Ireland, 6153},
-    {QLocale::English, QLocale::SouthAfrica, 7177},  {QLocale::English, QLocale::India, 16393},
+    {QLocale::Chinese, QLocale::China, 2052},
+    {QLocale::Chinese, QLocale::Taiwan, 1028},
+    {QLocale::Chinese, QLocale::HongKong, 3076},
+    {QLocale::Chinese, QLocale::Singapore, 4100},
+    {QLocale::Chinese, QLocale::Macao, 5124},
+    {QLocale::Chinese, QLocale::AnyTerritory, 4},
+    {QLocale::English, QLocale::UnitedStates, 1033},
+    {QLocale::English, QLocale::UnitedKingdom, 2057},
+    {QLocale::English, QLocale::Australia, 3081},
+    {QLocale::English, QLocale::Canada, 4105},
+    {QLocale::English, QLocale::NewZealand, 5129},
+    {QLocale::English, QLocale::Ireland, 6153},
+    {QLocale::English, QLocale::SouthAfrica, 7177},
+    {QLocale::English, QLocale::India, 16393},
     {QLocale::English, QLocale::AnyTerritory, 9},
-    {QLocale::French, QLocale::France, 1036},        {QLocale::French, QLocale::Belgium, 2060},
-    {QLocale::French, QLocale::Canada, 3084},        {QLocale::French, QLocale::Switzerland, 4108},
-    {QLocale::French, QLocale::Luxembourg, 5132},    {QLocale::French, QLocale::Monaco, 6156},
+    {QLocale::French, QLocale::France, 1036},
+    {QLocale::French, QLocale::Belgium, 2060},
+    {QLocale::French, QLocale::Canada, 3084},
+    {QLocale::French, QLocale::Switzerland, 4108},
+    {QLocale::French, QLocale::Luxembourg, 5132},
+    {QLocale::French, QLocale::Monaco, 6156},
     {QLocale::French, QLocale::AnyTerritory, 12},
-    {QLocale::German, QLocale::Germany, 1031},       {QLocale::German, QLocale::Switzerland, 2055},
-    {QLocale::German, QLocale::Austria, 3079},       {QLocale::German, QLocale::Luxembourg, 4103},
-    {QLocale::German, QLocale::Liechtenstein, 5127}, {QLocale::German, QLocale::AnyTerritory, 7},
-    {QLocale::Italian, QLocale::Italy, 1040},        {QLocale::Italian, QLocale::Switzerland, 2064},
+    {QLocale::German, QLocale::Germany, 1031},
+    {QLocale::German, QLocale::Switzerland, 2055},
+    {QLocale::German, QLocale::Austria, 3079},
+    {QLocale::German, QLocale::Luxembourg, 4103},
+    {QLocale::German, QLocale::Liechtenstein, 5127},
+    {QLocale::German, QLocale::AnyTerritory, 7},
+    {QLocale::Italian, QLocale::Italy, 1040},
+    {QLocale::Italian, QLocale::Switzerland, 2064},
     {QLocale::Italian, QLocale::AnyTerritory, 16},
-    {QLocale::Japanese, QLocale::Japan, 1041},       {QLocale::Japanese, QLocale::AnyTerritory, 17},
-    {QLocale::Korean, QLocale::SouthKorea, 1042},    {QLocale::Korean, QLocale::AnyTerritory, 18},
-    {QLocale::Polish, QLocale::Poland, 1045},        {QLocale::Polish, QLocale::AnyTerritory, 21},
-    {QLocale::Portuguese, QLocale::Brazil, 1046},    {QLocale::Portuguese, QLocale::Portugal, 2070},
+    {QLocale::Japanese, QLocale::Japan, 1041},
+    {QLocale::Japanese, QLocale::AnyTerritory, 17},
+    {QLocale::Korean, QLocale::SouthKorea, 1042},
+    {QLocale::Korean, QLocale::AnyTerritory, 18},
+    {QLocale::Polish, QLocale::Poland, 1045},
+    {QLocale::Polish, QLocale::AnyTerritory, 21},
+    {QLocale::Portuguese, QLocale::Brazil, 1046},
+    {QLocale::Portuguese, QLocale::Portugal, 2070},
     {QLocale::Portuguese, QLocale::AnyTerritory, 22},
-    {QLocale::Russian, QLocale::Russia, 1049},       {QLocale::Russian, QLocale::AnyTerritory, 25},
-    {QLocale::Spanish, QLocale::Spain, 3082},        {QLocale::Spanish, QLocale::Mexico, 2058},
-    {QLocale::Spanish, QLocale::Argentina, 11274},   {QLocale::Spanish, QLocale::Colombia, 9226},
-    {QLocale::Spanish, QLocale::Chile, 13322},       {QLocale::Spanish, QLocale::UnitedStates, 21514},
+    {QLocale::Russian, QLocale::Russia, 1049},
+    {QLocale::Russian, QLocale::AnyTerritory, 25},
+    {QLocale::Spanish, QLocale::Spain, 3082},
+    {QLocale::Spanish, QLocale::Mexico, 2058},
+    {QLocale::Spanish, QLocale::Argentina, 11274},
+    {QLocale::Spanish, QLocale::Colombia, 9226},
+    {QLocale::Spanish, QLocale::Chile, 13322},
+    {QLocale::Spanish, QLocale::UnitedStates, 21514},
     {QLocale::Spanish, QLocale::AnyTerritory, 10},
-    {QLocale::Turkish, QLocale::Turkey, 1055},       {QLocale::Turkish, QLocale::AnyTerritory, 31},
+    {QLocale::Turkish, QLocale::Turkey, 1055},
+    {QLocale::Turkish, QLocale::AnyTerritory, 31},
 };
 
 QString SavedLanguageName() {
@@ -154,8 +176,8 @@ WORD LanguageIdForLocale(const QLocale& locale) {
     QLocale::Territory territory = locale.territory();
     // A Chinese locale named by its script alone still says which table it means.
     if (language == QLocale::Chinese && territory == QLocale::AnyTerritory)
-        territory = locale.script() == QLocale::TraditionalChineseScript ? QLocale::Taiwan
-                                                                         : QLocale::China;
+        territory =
+            locale.script() == QLocale::TraditionalChineseScript ? QLocale::Taiwan : QLocale::China;
     WORD neutral = 0;
     for (const LocaleLanguage& entry : kLocaleLanguages) {
         if (entry.language != language) continue;
@@ -217,7 +239,8 @@ QString LoadLocalizedString(UINT id) {
 }
 
 void OnLanguageSelectionChange(const QString& name) {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileString(QString(), QStringLiteral("Language"), name);
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(QString(), QStringLiteral("Language"), name);
     AfxMessageBox(QStringLiteral("Restart the application for the changes to take effect."), MB_OK);
 }
 

@@ -1,5 +1,7 @@
 #include "skinning/resources/SkinArchive.h"
 
+#include <unzip.h>
+
 #include <QDir>
 #include <QFile>
 #include <QResource>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <unzip.h>
 
 #include "skinning/resources/ResourceInit.h"
 
@@ -58,10 +59,17 @@ long ZCALLBACK MemorySeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int
     const auto signedOffset = static_cast<std::int64_t>(offset);
     std::int64_t base = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = static_cast<std::int64_t>(s->position); break;
-    case ZLIB_FILEFUNC_SEEK_END: base = static_cast<std::int64_t>(s->image->size); break;
-    default: return -1;
+        case ZLIB_FILEFUNC_SEEK_SET:
+            base = 0;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            base = static_cast<std::int64_t>(s->position);
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            base = static_cast<std::int64_t>(s->image->size);
+            break;
+        default:
+            return -1;
     }
     const std::int64_t target = base + signedOffset;
     if (target < 0 || static_cast<std::uint64_t>(target) > s->image->size) return -1;
@@ -82,7 +90,7 @@ int ZCALLBACK MemoryError(voidpf, voidpf) {
 
 struct OpenArchive {
     unzFile zip = nullptr;
-    QByteArray image;                    // the bytes of a memory archive (shared, not copied)
+    QByteArray image;                     // the bytes of a memory archive (shared, not copied)
     std::unique_ptr<MemoryImage> memory;  // what the I/O callbacks read
     ~OpenArchive() {
         if (zip) unzClose(zip);
@@ -100,7 +108,8 @@ std::uint16_t ReadLE16(const char* p) {
 }
 
 std::uint32_t ReadLE32(const char* p) {
-    return static_cast<std::uint32_t>(ReadLE16(p)) | (static_cast<std::uint32_t>(ReadLE16(p + 2)) << 16);
+    return static_cast<std::uint32_t>(ReadLE16(p)) |
+           (static_cast<std::uint32_t>(ReadLE16(p + 2)) << 16);
 }
 
 // What the end of an archive shows, checked before minizip sees it: minizip accepts an
@@ -117,7 +126,8 @@ ArchiveEnd CheckArchiveEnd(const QByteArray& tail, qint64 tailStart) {
         if (ReadLE32(p) != 0x06054b50) continue;
         // The end record and its comment close the archive exactly.
         if (at + kEndRecordSize + ReadLE16(p + 20) != tail.size()) continue;
-        if (at >= kLocatorSize && ReadLE32(p - kLocatorSize) == 0x07064b50) return ArchiveEnd::Zip64;
+        if (at >= kLocatorSize && ReadLE32(p - kLocatorSize) == 0x07064b50)
+            return ArchiveEnd::Zip64;
         if (ReadLE16(p + 8) == 0xFFFF || ReadLE16(p + 10) == 0xFFFF ||
             ReadLE32(p + 12) == 0xFFFFFFFF || ReadLE32(p + 16) == 0xFFFFFFFF)
             return ArchiveEnd::Zip64;
@@ -308,8 +318,9 @@ bool OpenSkinArchiveResource() {
     if (!resource.isValid()) return false;
     if (resource.compressionAlgorithm() == QResource::NoCompression) {
         // The resource lives in the program image for the whole run: read it in place.
-        return OpenSkinArchiveMemory(QByteArray::fromRawData(
-            reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size())));
+        return OpenSkinArchiveMemory(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                    static_cast<qsizetype>(resource.size())));
     }
     return OpenSkinArchiveMemory(resource.uncompressedData());
 }

@@ -58,8 +58,8 @@ QString SkinBytesToText(const QByteArray& bytes);
 // The picture decoder the block loaders hand their bytes to, with the caller's crop
 // values. The imaging library installs its texture decoder here; a null image means
 // "no picture".
-using SkinPictureDecoder = std::function<QImage(const QByteArray& bytes, int offsetX,
-                                                int offsetY, int width, int height)>;
+using SkinPictureDecoder =
+    std::function<QImage(const QByteArray& bytes, int offsetX, int offsetY, int width, int height)>;
 // Installs a decoder and gives the one it replaces. With none installed the block
 // loaders give no picture.
 SkinPictureDecoder SetSkinPictureDecoder(SkinPictureDecoder decoder);
@@ -70,8 +70,7 @@ QImage LoadSkinFileBlock(const QString& path, int offsetX, int offsetY, int widt
 
 // The archive member handed whole to the decoder. No picture when no archive is open or
 // the member is missing or unreadable.
-QImage LoadSkinMemberBlock(const QString& name, int offsetX, int offsetY, int width,
-                           int height);
+QImage LoadSkinMemberBlock(const QString& name, int offsetX, int offsetY, int width, int height);
 
 // The skin text at start-up: opens "skin.zip" in the current directory, else the built-in
 // archive; then gives the loose "skin/skin.xml" when it has text, else the member

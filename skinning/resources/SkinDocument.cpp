@@ -31,7 +31,8 @@ QString DescribeParseError(const pugi::xml_parse_result& result, const QByteArra
     int column = 0;
     LineAndColumn(utf8, result.offset, &line, &column);
     return QStringLiteral("%1 at line %2, column %3.")
-        .arg(QString::fromUtf8(result.description()), QString::number(line), QString::number(column));
+        .arg(QString::fromUtf8(result.description()), QString::number(line),
+             QString::number(column));
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ void Compile(CompiledPattern& compiled, pugi::xml_node context, const char* patt
     if (!context || !pattern) throw CSkinError(SKIN_E_POINTER);
     for (const XmlBinding& b : bindings) {
         pugi::xpath_variable* variable = compiled.variables.add(b.name, pugi::xpath_type_string);
-        if (!variable || !variable->set(b.value.toUtf8().constData())) throw CSkinError(SKIN_E_INVALIDARG);
+        if (!variable || !variable->set(b.value.toUtf8().constData()))
+            throw CSkinError(SKIN_E_INVALIDARG);
     }
     try {
         compiled.query.emplace(pattern, &compiled.variables);
@@ -70,8 +71,8 @@ pugi::xml_node FirstTextOnPath(pugi::xml_node node, std::string_view path) {
     }
     const size_t slash = path.find('/');
     const std::string step(path.substr(0, slash));
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{}
-                                                                   : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (!IsElementNamed(child, step.c_str())) continue;
         if (const pugi::xml_node text = FirstTextOnPath(child, rest)) return text;
@@ -133,7 +134,7 @@ std::uint32_t XmlParseUInt(std::string_view text) {
         value = value * 10 + static_cast<unsigned>(text[i] - '0');
         if (value > kMax) return 0;
     }
-    int firstFraction = -1;  // first digit after the point, -1 when none
+    int firstFraction = -1;     // first digit after the point, -1 when none
     bool moreFraction = false;  // any non-zero digit after the first one
     if (i < text.size() && text[i] == '.') {
         ++i;
@@ -147,7 +148,8 @@ std::uint32_t XmlParseUInt(std::string_view text) {
     }
     if (!anyDigit || i != text.size()) return 0;
 
-    const bool roundUp = firstFraction > 5 || (firstFraction == 5 && (moreFraction || value % 2 == 1));
+    const bool roundUp =
+        firstFraction > 5 || (firstFraction == 5 && (moreFraction || value % 2 == 1));
     if (roundUp) ++value;
     return value > kMax ? 0 : static_cast<std::uint32_t>(value);
 }

@@ -25,7 +25,7 @@ TEST(Browser, ProgramNamedByAHandlerCommandLine) {
         {"/opt/My Apps/Web Browser/browse", "/opt/My Apps/Web Browser/browse"},
         {"/opt/My Apps/browse --new", "/opt/My Apps/browse"},
         {"/opt/My Apps/Web Browser", "/opt/My Apps/Web"},  // cut at the first space after '/'
-        {"/opt/b/browse\" %u", "/opt/b/browse\""},        // a lone quote is just a character
+        {"/opt/b/browse\" %u", "/opt/b/browse\""},         // a lone quote is just a character
         // Desktop entries name most programs without a folder.
         {"browse %u", "browse"},
         {"browse", "browse"},
@@ -33,7 +33,8 @@ TEST(Browser, ProgramNamedByAHandlerCommandLine) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParseBrowserCommand(QString::fromUtf8(c.commandLine)), QString::fromUtf8(c.program))
+        EXPECT_EQ(ParseBrowserCommand(QString::fromUtf8(c.commandLine)),
+                  QString::fromUtf8(c.program))
             << c.commandLine;
     }
 }
@@ -44,8 +45,9 @@ void WriteRecorder(const QString& path) {
     if (!script.open(QIODevice::WriteOnly)) {
         std::exit(2);
     }
-    script.write("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"$0.log.tmp\" && "
-                 "mv \"$0.log.tmp\" \"$0.log\"\n");
+    script.write(
+        "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"$0.log.tmp\" && "
+        "mv \"$0.log.tmp\" \"$0.log\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -9,9 +9,15 @@ TEST(GraphicsCheck, ParseHexId) {
         const char* text;
         std::uint32_t value;
     } cases[] = {
-        {"0x1f", 31},         {"0X1F", 31},     {"1f", 31},
-        {"12G4", 0x12},       {"", 0},          {"0x", 0},
-        {"G12", 0},           {"9a49", 0x9A49}, {"FFFFFFFF", 0xFFFFFFFFu},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"1f", 31},
+        {"12G4", 0x12},
+        {"", 0},
+        {"0x", 0},
+        {"G12", 0},
+        {"9a49", 0x9A49},
+        {"FFFFFFFF", 0xFFFFFFFFu},
         {"123456789", 0x23456789},  // wraps at 32 bits
     };
     for (const auto& c : cases) {
@@ -30,10 +36,10 @@ TEST(GraphicsCheck, DeviceNumberOfAnAdapterIdString) {
         {"PCI\\ven_f1a0&dev_12ab&subsys_880df1a1", std::nullopt},  // the pattern is case-sensitive
         {"PCI\\VEN_F1A0&DEV_12ab", 0x12},  // lower-case letters are no digits
         {"PCI\\VEN_F1A0&DEV_a9a4", std::nullopt},
-        {"PCI\\VEN_F1A0&DEV_3Eg2", 0x3E},          // the run stops at the first non-digit
-        {"DEV_&DEV_5917", 0x5917},                // the leftmost place with digits counts
-        {"DEV_46A6&DEV_4680", 0x46A6},            // only the first match counts
-        {"PCI\\VEN_F1A0&DEV_0001A7A0", 0xA7A0},   // low 16 bits
+        {"PCI\\VEN_F1A0&DEV_3Eg2", 0x3E},           // the run stops at the first non-digit
+        {"DEV_&DEV_5917", 0x5917},                  // the leftmost place with digits counts
+        {"DEV_46A6&DEV_4680", 0x46A6},              // only the first match counts
+        {"PCI\\VEN_F1A0&DEV_0001A7A0", 0xA7A0},     // low 16 bits
         {"PCI\\VEN_F1A0&DEV_123456789AB", 0x6789},  // at most 9 digits are read
         {"ROOT\\BASICDISPLAY", std::nullopt},
         {"", std::nullopt},
@@ -64,8 +70,8 @@ TEST(GraphicsCheck, TileAvailability) {
         {{}, false, false},
         {{0x1234, 0x3E92}, false, true},  // a device only list B has
         {{0x5917}, false, true},
-        {{0xA7A0}, true, true},           // every list-A device is in list B too
-        {{0x9A49, 0x9A49}, true, true},   // the same card twice changes nothing
+        {{0xA7A0}, true, true},          // every list-A device is in list B too
+        {{0x9A49, 0x9A49}, true, true},  // the same card twice changes nothing
         {{0x1234, 0x0000}, false, false},
     };
     for (const auto& c : cases) {

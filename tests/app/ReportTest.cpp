@@ -31,8 +31,9 @@ TEST(Report, UrlEncode) {
 
 TEST(Report, UrlCarriesTheBrandAndEveryClickInOrder) {
     const QString brand = QStringLiteral("Example(R) CPU @ 2.40GHz");
-    EXPECT_EQ(BuildReportUrl(brand, {}),
-              QStringLiteral("https://www.norvale.example/acc?cpu=Example(R)%20CPU%20%40%202.40GHz"));
+    EXPECT_EQ(
+        BuildReportUrl(brand, {}),
+        QStringLiteral("https://www.norvale.example/acc?cpu=Example(R)%20CPU%20%40%202.40GHz"));
     EXPECT_EQ(BuildReportUrl(QStringLiteral("Unknown"),
                              {QStringLiteral("HandWave"), QStringLiteral("PlayNook"),
                               QStringLiteral("HandWave")}),
@@ -52,7 +53,8 @@ CpuidFunction BrandLeaves(const std::string& brand, std::uint32_t highestLeaf = 
             unsigned char bytes[16] = {};
             const std::size_t offset = 16 * (leaf - 0x80000002u);
             if (offset < brand.size()) {
-                std::memcpy(bytes, brand.data() + offset, std::min<std::size_t>(16, brand.size() - offset));
+                std::memcpy(bytes, brand.data() + offset,
+                            std::min<std::size_t>(16, brand.size() - offset));
             }
             std::uint32_t* out[4] = {&regs->eax, &regs->ebx, &regs->ecx, &regs->edx};
             for (int r = 0; r < 4; ++r) {
@@ -64,7 +66,9 @@ CpuidFunction BrandLeaves(const std::string& brand, std::uint32_t highestLeaf = 
     };
 }
 
-QString NoKernelName() { return {}; }
+QString NoKernelName() {
+    return {};
+}
 
 TEST(Report, CpuBrandFromTheBrandLeaves) {
     const std::string full48 = "Example Processor Model 9000 Sixteen Cores 3GHz";

@@ -43,9 +43,9 @@ TEST(TileLayout, PlanForTheAdaptersOfAPc) {
     } cases[] = {
         {{}, "101 -102 -103 -104"},
         {{0x1234}, "101 -102 -103 -104"},
-        {{0x3E92}, "101 104 -102 -103"},          // list B only
+        {{0x3E92}, "101 104 -102 -103"},  // list B only
         {{0x1234, 0x5917, 0x5917}, "101 104 -102 -103"},
-        {{0x9A49}, "101 102 103 104"},            // list A, hence list B too
+        {{0x9A49}, "101 102 103 104"},  // list A, hence list B too
         {{0x3EA0, 0x4680}, "101 102 103 104"},
     };
     for (const auto& c : cases) {
@@ -55,8 +55,8 @@ TEST(TileLayout, PlanForTheAdaptersOfAPc) {
 
 TEST(TileLayout, SlotsAreFilledInOrderWhateverGoesInThem) {
     const int corners[4][2] = {{22, 118}, {303, 118}, {22, 243}, {303, 243}};
-    for (const TileLayoutPlan& plan : {PlanTileLayout(AdapterIdList{}),
-                                       PlanTileLayout(AdapterIdList{0x3E92})}) {
+    for (const TileLayoutPlan& plan :
+         {PlanTileLayout(AdapterIdList{}), PlanTileLayout(AdapterIdList{0x3E92})}) {
         for (int slot = 0; slot < 4; ++slot) {
             EXPECT_EQ(plan[slot].corner.x, corners[slot][0]) << slot;
             EXPECT_EQ(plan[slot].corner.y, corners[slot][1]) << slot;

@@ -3,6 +3,8 @@
 // and records the commands its controls send; rendering and waiting.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +15,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -69,7 +70,8 @@ private:
 
 // A texture element for the state that reads the loose file.
 inline QString TextureXml(const QString& state, const QString& file) {
-    return QStringLiteral("<texture state=\"%1\"><file><filename>%2</filename></file></texture>").arg(state, file);
+    return QStringLiteral("<texture state=\"%1\"><file><filename>%2</filename></file></texture>")
+        .arg(state, file);
 }
 
 // A texture element without a state attribute.
@@ -116,7 +118,8 @@ public:
     std::vector<Command> commands;
 
     bool Create(const CRect& screenRect) {
-        return CreateEx(0, QStringLiteral("ControlsTestParent"), QString(), WS_POPUP, screenRect, nullptr, 0);
+        return CreateEx(0, QStringLiteral("ControlsTestParent"), QString(), WS_POPUP, screenRect,
+                        nullptr, 0);
     }
 
 protected:
@@ -195,4 +198,6 @@ inline bool SameImage(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
-inline std::string Hex(QRgb pixel) { return QString::number(pixel, 16).rightJustified(8, '0').toStdString(); }
+inline std::string Hex(QRgb pixel) {
+    return QString::number(pixel, 16).rightJustified(8, '0').toStdString();
+}

@@ -22,13 +22,20 @@ constexpr QRgb kNoPicture = 0xFF000000u;
 
 const char* PictureName(QRgb pixel) {
     switch (pixel) {
-        case kUp: return "up";
-        case kDown: return "down";
-        case kHover: return "hover";
-        case kDisabled: return "disabled";
-        case kOtherHover: return "other hover";
-        case kNoPicture: return "no picture";
-        default: return "something else";
+        case kUp:
+            return "up";
+        case kDown:
+            return "down";
+        case kHover:
+            return "hover";
+        case kDisabled:
+            return "disabled";
+        case kOtherHover:
+            return "other hover";
+        case kNoPicture:
+            return "no picture";
+        default:
+            return "something else";
     }
 }
 
@@ -55,8 +62,9 @@ protected:
         button.reset();
         QString textures;
         for (const QString& state : states) textures += TextureXml(state, state + ".png");
-        SkinSnippet skin("<xml><button id=\"ID_TEST_BUTTON\"><offsetx>10</offsetx><offsety>20</offsety>" +
-                         children + textures + "</button></xml>");
+        SkinSnippet skin(
+            "<xml><button id=\"ID_TEST_BUTTON\"><offsetx>10</offsetx><offsety>20</offsety>" +
+            children + textures + "</button></xml>");
         button = CSkinBtn::CreateFromSkin(skin.Element("button"), &parent);
         return button.get();
     }
@@ -98,7 +106,10 @@ TEST_F(ButtonTest, OnlyPointsWhereTheUpPictureIsNotFullyTransparentCount) {
         {"transparent top-left corner", "", {1, 1}, false},
         {"transparent bottom-right corner", "", {38, 38}, false},
         {"opaque middle", "", {20, 20}, true},
-        {"corner with alpha ignored", "<ignoretexturealphaforclicks>1</ignoretexturealphaforclicks>", {1, 1}, true},
+        {"corner with alpha ignored",
+         "<ignoretexturealphaforclicks>1</ignoretexturealphaforclicks>",
+         {1, 1},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,13 +252,14 @@ TEST_F(ButtonTest, SpacePostsOneClickWhenTheKeyComesUp) {
 TEST_F(ButtonTest, DerivedButtonTakesTheBasePicturesWithItsOwnOffsetsAndHover) {
     RegisterControlId(QStringLiteral("ID_DERIVED"), 4321);
     sandbox.AddPicture("hover2.png", Disc(40, kOtherHover));
-    SkinSnippet skin("<xml><window id=\"main\">"
-                     "<button name=\"base\"><pushbutton>1</pushbutton><offsetx>5</offsetx><offsety>6</offsety>" +
-                     TextureXml("up", "up.png") + TextureXml("down", "down.png") +
-                     TextureXml("hover", "hover.png") +
-                     "</button>"
-                     "<button inherit=\"base\" id=\"ID_DERIVED\"><offsetx>50</offsetx><offsety>60</offsety>" +
-                     TextureXml("hover", "hover2.png") + "</button></window></xml>");
+    SkinSnippet skin(
+        "<xml><window id=\"main\">"
+        "<button name=\"base\"><pushbutton>1</pushbutton><offsetx>5</offsetx><offsety>6</offsety>" +
+        TextureXml("up", "up.png") + TextureXml("down", "down.png") +
+        TextureXml("hover", "hover.png") +
+        "</button>"
+        "<button inherit=\"base\" id=\"ID_DERIVED\"><offsetx>50</offsetx><offsety>60</offsety>" +
+        TextureXml("hover", "hover2.png") + "</button></window></xml>");
 
     button = CSkinBtn::CreateFromSkin(skin.Element("button", "inherit", "base"), &parent);
     ASSERT_TRUE(button);
@@ -268,7 +280,8 @@ TEST_F(ButtonTest, DerivedButtonTakesTheBasePicturesWithItsOwnOffsetsAndHover) {
     EXPECT_TRUE(button->IsChecked()) << "the toggle flag is inherited too";
 
     // The base itself is untouched by what derives from it.
-    const std::unique_ptr<CSkinBtn> base = CSkinBtn::CreateFromSkin(skin.Element("button", "name", "base"), &parent);
+    const std::unique_ptr<CSkinBtn> base =
+        CSkinBtn::CreateFromSkin(skin.Element("button", "name", "base"), &parent);
     ASSERT_TRUE(base);
     EXPECT_EQ(RectInParent(base.get()), CRect(5, 6, 45, 46));
     EXPECT_STREQ(PictureName(base->StateBitmap(kButtonHover)->pixel(20, 20)), "hover");
@@ -284,9 +297,18 @@ TEST_F(ButtonTest, SizeComesFromTheUpPictureWhenItIsStored) {
         QSize size;
         QSize upPicture;
     } cases[] = {
-        {"hover, then up", TextureXml("hover", "wide.png") + TextureXml("up", "small.png"), {20, 16}, {20, 16}},
-        {"up, then hover", TextureXml("up", "small.png") + TextureXml("hover", "wide.png"), {20, 16}, {20, 16}},
-        {"up given twice", TextureXml("up", "small.png") + TextureXml("up", "smaller.png"), {20, 16}, {12, 8}},
+        {"hover, then up",
+         TextureXml("hover", "wide.png") + TextureXml("up", "small.png"),
+         {20, 16},
+         {20, 16}},
+        {"up, then hover",
+         TextureXml("up", "small.png") + TextureXml("hover", "wide.png"),
+         {20, 16},
+         {20, 16}},
+        {"up given twice",
+         TextureXml("up", "small.png") + TextureXml("up", "smaller.png"),
+         {20, 16},
+         {12, 8}},
         {"hover only", TextureXml("hover", "wide.png"), {0, 0}, {}},
     };
     for (const auto& c : cases) {
@@ -306,8 +328,9 @@ TEST_F(ButtonTest, StateNamesAreMatchedExactlyAndAnyOtherNameIsUp) {
     const struct {
         const char* state;
         UINT number;
-    } cases[] = {{"up", kButtonUp},       {"down", kButtonDown}, {"hover", kButtonHover},
-                 {"disabled", kButtonDisabled}, {"Hover", kButtonUp},  {"DOWN", kButtonUp},
+    } cases[] = {{"up", kButtonUp},       {"down", kButtonDown},
+                 {"hover", kButtonHover}, {"disabled", kButtonDisabled},
+                 {"Hover", kButtonUp},    {"DOWN", kButtonUp},
                  {"pressed", kButtonUp},  {"", kButtonUp}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
@@ -321,8 +344,9 @@ TEST_F(ButtonTest, StateNamesAreMatchedExactlyAndAnyOtherNameIsUp) {
 }
 
 TEST_F(ButtonTest, TextureWithoutStateIsReportedAndLoadingGoesOn) {
-    SkinSnippet skin("<xml><button>" + StatelessTextureXml("down.png") + TextureXml("hover", "hover.png") +
-                     StatelessTextureXml("down.png") + TextureXml("up", "up.png") + "</button></xml>");
+    SkinSnippet skin("<xml><button>" + StatelessTextureXml("down.png") +
+                     TextureXml("hover", "hover.png") + StatelessTextureXml("down.png") +
+                     TextureXml("up", "up.png") + "</button></xml>");
     button = CSkinBtn::CreateFromSkin(skin.Element("button"), &parent);
     ASSERT_TRUE(button);
     EXPECT_EQ(sandbox.Messages().join('|').toStdString(),

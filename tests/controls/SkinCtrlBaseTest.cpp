@@ -19,10 +19,14 @@ constexpr QRgb kInk = 0xFFFFFF00u;
 // is not in it.
 QRgb NextInSequence(QRgb colour) {
     switch (colour) {
-        case kGreen: return kRed;
-        case kRed: return kBlue;
-        case kBlue: return kGreen;
-        default: return 0;
+        case kGreen:
+            return kRed;
+        case kRed:
+            return kBlue;
+        case kBlue:
+            return kGreen;
+        default:
+            return 0;
     }
 }
 
@@ -35,7 +39,8 @@ public:
         return CSkinCtrlBase::Create(WS_CHILD | WS_TABSTOP, rect, parent, 77);
     }
     void DrawControl(CDC* dc, const CRect&) override {
-        if (!ink.isEmpty() && dc && dc->Painter()) dc->Painter()->fillRect(ink, QColor::fromRgba(kInk));
+        if (!ink.isEmpty() && dc && dc->Painter())
+            dc->Painter()->fillRect(ink, QColor::fromRgba(kInk));
     }
     bool HitTest(int x, int) override { return x >= hitFromX; }
 
@@ -73,10 +78,12 @@ TEST_F(ControlBaseTest, ControlAtMinusTenShowsSuccessiveDebugColoursThenTheParen
         int wrong = 0;
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 10; ++x) wrong += shown.pixel(x, y) != fills.back();
-            for (int x = 10; x < 40; ++x) wrong += shown.pixel(x, y) != parent.picture.pixel(x - 10, y + 5);
+            for (int x = 10; x < 40; ++x)
+                wrong += shown.pixel(x, y) != parent.picture.pixel(x - 10, y + 5);
         }
         EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(control.IsBackgroundStale()) << "a control beyond its parent captures at every paint";
+        EXPECT_TRUE(control.IsBackgroundStale())
+            << "a control beyond its parent captures at every paint";
     }
     // Three consecutive steps of green, red, blue, wherever the sequence stood.
     EXPECT_NE(NextInSequence(fills[0]), 0u) << Hex(fills[0]);
@@ -90,8 +97,8 @@ TEST_F(ControlBaseTest, EveryPartBeyondTheParentShowsTheDebugColour) {
         const char* name;
         CRect rect;
     } cases[] = {
-        {"above", CRect(20, -4, 50, 16)},     {"right", CRect(80, 10, 110, 30)},
-        {"below", CRect(10, 50, 40, 70)},     {"all sides", CRect(-5, -5, 105, 65)},
+        {"above", CRect(20, -4, 50, 16)},          {"right", CRect(80, 10, 110, 30)},
+        {"below", CRect(10, 50, 40, 70)},          {"all sides", CRect(-5, -5, 105, 65)},
         {"left and below", CRect(-3, 55, 20, 62)},
     };
     for (const auto& c : cases) {
@@ -127,7 +134,8 @@ TEST_F(ControlBaseTest, BackgroundIsCapturedOnceAndAgainOnlyWhenMarkedStale) {
 
     EXPECT_TRUE(SameImage(PrintWindow(&control), ParentUnder(CRect(20, 10, 60, 30))));
     ASSERT_TRUE(control.CachedBackground());
-    EXPECT_TRUE(SameImage(control.CachedBackground()->toImage(), ParentUnder(CRect(20, 10, 60, 30))));
+    EXPECT_TRUE(
+        SameImage(control.CachedBackground()->toImage(), ParentUnder(CRect(20, 10, 60, 30))));
     EXPECT_FALSE(control.IsBackgroundStale());
 
     // Moved: the background captured at the old place stays until something marks it stale.
@@ -198,7 +206,8 @@ TEST_F(ControlBaseTest, PaintShowsTheParentUnderTheControlAndTheControlOverIt) {
     parent.ShowWindow(SW_SHOWNORMAL);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
     EXPECT_TRUE(SameImage(Grab(&control), ParentUnder(CRect(30, 20, 70, 40), control.ink)));
-    EXPECT_TRUE(SameImage(Grab(&parent).copy(30, 20, 40, 20), ParentUnder(CRect(30, 20, 70, 40), control.ink)));
+    EXPECT_TRUE(SameImage(Grab(&parent).copy(30, 20, 40, 20),
+                          ParentUnder(CRect(30, 20, 70, 40), control.ink)));
 }
 
 TEST_F(ControlBaseTest, HoverFollowsHitTestAndEndsAtTheRequestedLeave) {

@@ -23,8 +23,9 @@ class SkinTestDialog : public CSkinDialog {
 public:
     SkinTestDialog() : CSkinDialog(DialogTemplate{}) {}
     bool Create() {
-        return CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP | WS_CAPTION | WS_THICKFRAME,
-                        CRect(100, 80, 300, 230), nullptr, 0);
+        return CreateEx(0, QStringLiteral("#32770"), QString(),
+                        WS_POPUP | WS_CAPTION | WS_THICKFRAME, CRect(100, 80, 300, 230), nullptr,
+                        0);
     }
     std::vector<WPARAM> hitTests;
 
@@ -48,7 +49,9 @@ QString WindowXml(const QString& inside, const QString& id = QStringLiteral("mai
     return QStringLiteral("<window id=\"%1\">%2</window>").arg(id, inside);
 }
 
-QString Skin(const QString& inside) { return "<xml>" + inside + "</xml>"; }
+QString Skin(const QString& inside) {
+    return "<xml>" + inside + "</xml>";
+}
 
 QString SizeXml(int width, int height) {
     return QStringLiteral("<width>%1</width><height>%2</height>").arg(width).arg(height);
@@ -107,7 +110,8 @@ TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
         QString windowId;
         QString message;  // a message ending in "..." is matched on its beginning
     } cases[] = {
-        {"malformed document", "<xml>" + WindowXml(SizeXml(50, 50) + button), "main", "Failed to load DOM. ..."},
+        {"malformed document", "<xml>" + WindowXml(SizeXml(50, 50) + button), "main",
+         "Failed to load DOM. ..."},
         {"no window with the id", Skin(WindowXml(SizeXml(50, 50) + button, "other")), "main",
          "Could not find window definition in XML for: main"},
         {"id differs in case", Skin(WindowXml(SizeXml(50, 50) + button, "Main")), "main",
@@ -116,12 +120,15 @@ TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
          "Could not create window. No texture or window size given."},
         {"height only", Skin(WindowXml("<height>50</height>" + button)), "main",
          "Could not create window. No texture or window size given."},
-        {"neither", Skin(WindowXml(button)), "main", "Could not create window. No texture or window size given."},
-        {"a size that is not a number", Skin(WindowXml("<width>wide</width><height>50</height>" + button)), "main",
+        {"neither", Skin(WindowXml(button)), "main",
+         "Could not create window. No texture or window size given."},
+        {"a size that is not a number",
+         Skin(WindowXml("<width>wide</width><height>50</height>" + button)), "main",
          "Could not create window. No texture or window size given."},
         {"a size too large for a picture", Skin(WindowXml(SizeXml(40000, 40000) + button)), "main",
          "Could not create window. No texture or window size given."},
-        {"a width beyond the int range", Skin(WindowXml("<width>4294967295</width><height>300</height>" + button)), "main",
+        {"a width beyond the int range",
+         Skin(WindowXml("<width>4294967295</width><height>300</height>" + button)), "main",
          "Could not create window. No texture or window size given."},
     };
     for (const auto& c : cases) {
@@ -174,7 +181,8 @@ TEST_F(DialogTest, SizeWithoutTextureGivesAHatchedRectangularWindowWithItsContro
             } else if (pixel == kRed) {
                 ++red;
                 // Lines run from the top left down to the bottom right.
-                if (x + 1 < 400 && y + 1 < 300 && !button.contains(x + 1, y + 1) && shown.pixel(x + 1, y + 1) != kRed)
+                if (x + 1 < 400 && y + 1 < 300 && !button.contains(x + 1, y + 1) &&
+                    shown.pixel(x + 1, y + 1) != kRed)
                     ++unaligned;
             } else {
                 ++other;
@@ -202,14 +210,16 @@ TEST_F(DialogTest, SizeGivenWithATextureChangesOnlyTheWindowRectangle) {
         EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
         EXPECT_EQ(WindowSize(), c.window);
         ASSERT_TRUE(dialog.GetWindowRgn());
-        EXPECT_EQ(*dialog.GetWindowRgn(), QRegion(0, 0, 587, 366)) << "the shape keeps the picture's size";
+        EXPECT_EQ(*dialog.GetWindowRgn(), QRegion(0, 0, 587, 366))
+            << "the shape keeps the picture's size";
 
         CTransparentPartOfDlg* part = dialog.TransparentPart();
         ASSERT_TRUE(part);
         CRect dialogRect, partRect;
         dialog.GetWindowRect(&dialogRect);
         part->GetWindowRect(&partRect);
-        EXPECT_EQ(partRect, CRect(dialogRect.left, dialogRect.top, dialogRect.left + 587, dialogRect.top + 366));
+        EXPECT_EQ(partRect, CRect(dialogRect.left, dialogRect.top, dialogRect.left + 587,
+                                  dialogRect.top + 366));
         EXPECT_EQ(part->OverlayPicture().size(), QSize(587, 366));
 
         // Printing draws the picture within the window's client area only.
@@ -217,7 +227,8 @@ TEST_F(DialogTest, SizeGivenWithATextureChangesOnlyTheWindowRectangle) {
         printed.fill(0u);
         {
             CImageDC dc(&printed);
-            dialog.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), PRF_CLIENT);
+            dialog.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)),
+                               PRF_CLIENT);
         }
         const QRect painted = QRect(QPoint(0, 0), c.window).intersected(QRect(0, 0, 587, 366));
         int wrong = 0;
@@ -227,7 +238,8 @@ TEST_F(DialogTest, SizeGivenWithATextureChangesOnlyTheWindowRectangle) {
         EXPECT_EQ(wrong, 0);
 
         ShowAndGrab();
-        EXPECT_EQ(part->LayeredPicture().size(), QSize(587, 366)) << "the companion shows the picture's size";
+        EXPECT_EQ(part->LayeredPicture().size(), QSize(587, 366))
+            << "the companion shows the picture's size";
     }
 }
 
@@ -271,7 +283,8 @@ TEST_F(DialogTest, OnlyPixelsBelowAlpha253AreCutAwayAndGoToTheCompanion) {
 }
 
 TEST_F(DialogTest, ChildrenWithAVariantAttributeAreSkipped) {
-    Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, "first.png", " variant=\"big\" id=\"ID_FIRST\"") +
+    Build(Skin(WindowXml(SizeXml(200, 100) +
+                         ButtonXml(10, 10, "first.png", " variant=\"big\" id=\"ID_FIRST\"") +
                          ButtonXml(60, 10, "first.png", " variant=\"\" id=\"ID_FIRST\"") +
                          ButtonXml(110, 10, "second.png", " id=\"ID_SECOND\""))));
     EXPECT_EQ(ControlIds(), (std::vector<UINT>{502}));
@@ -292,16 +305,20 @@ TEST_F(DialogTest, NodesThatAreNotElementsDoNotStopTheBuild) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sandbox.ClearMessages();
-        Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"") + c.node +
-                             ButtonXml(60, 10, "second.png", " id=\"ID_SECOND\""))));
+        Build(
+            Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"") +
+                           c.node + ButtonXml(60, 10, "second.png", " id=\"ID_SECOND\""))));
         EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
         EXPECT_EQ(ControlIds(), (std::vector<UINT>{501, 502}));
     }
 }
 
 TEST_F(DialogTest, FirstWindowWithTheIdInDocumentOrderIsUsed) {
-    Build(Skin("<skins><group>" + WindowXml(SizeXml(120, 80) + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"")) +
-               "</group></skins>" + WindowXml(SizeXml(300, 200) + ButtonXml(10, 10, "second.png", " id=\"ID_SECOND\""))));
+    Build(
+        Skin("<skins><group>" +
+             WindowXml(SizeXml(120, 80) + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"")) +
+             "</group></skins>" +
+             WindowXml(SizeXml(300, 200) + ButtonXml(10, 10, "second.png", " id=\"ID_SECOND\""))));
     EXPECT_EQ(WindowSize(), QSize(120, 80));
     EXPECT_EQ(ControlIds(), (std::vector<UINT>{501}));
 }
@@ -312,10 +329,12 @@ TEST_F(DialogTest, LaterOfTwoOverlappingControlsLiesOnTop) {
         const char* later;
         QRgb laterColour;
         QRgb earlierColour;
-    } cases[] = {{"first.png", "second.png", kSecond, kFirst}, {"second.png", "first.png", kFirst, kSecond}};
+    } cases[] = {{"first.png", "second.png", kSecond, kFirst},
+                 {"second.png", "first.png", kFirst, kSecond}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.earlier);
-        Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, c.earlier) + ButtonXml(30, 20, c.later))));
+        Build(Skin(WindowXml(SizeXml(200, 100) + ButtonXml(10, 10, c.earlier) +
+                             ButtonXml(30, 20, c.later))));
         ASSERT_EQ(dialog.Controls().size(), 2u);
         EXPECT_EQ(dialog.GetChildren(), Controls()) << "stacked bottom to top in document order";
         const QImage shown = ShowAndGrab();

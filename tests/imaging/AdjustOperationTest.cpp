@@ -19,12 +19,10 @@ TEST(Desaturate, GreyIsTruncatedFromTheWeightedSumAndAlphaIsKept) {
         QRgb pixel;
         int grey;
     } cases[] = {
-        {qRgba(255, 255, 255, 77), 255},
-        {qRgba(128, 128, 128, 77), 127},
-        {qRgba(51, 51, 51, 77), 50},
-        {qRgba(80, 80, 80, 77), 80},
-        {qRgba(255, 0, 0, 77), 76},   // 255 * 0.299 = 76.245
-        {qRgba(0, 0, 255, 77), 29},   // 255 * 0.114 = 29.07
+        {qRgba(255, 255, 255, 77), 255}, {qRgba(128, 128, 128, 77), 127},
+        {qRgba(51, 51, 51, 77), 50},     {qRgba(80, 80, 80, 77), 80},
+        {qRgba(255, 0, 0, 77), 76},  // 255 * 0.299 = 76.245
+        {qRgba(0, 0, 255, 77), 29},  // 255 * 0.114 = 29.07
     };
     for (const Case& c : cases) {
         QImage picture = Filled(3, 2, c.pixel);
@@ -40,19 +38,16 @@ TEST(Opacity, AlphaIsScaledWithTruncationAndPercentIsCapped) {
         int alphaOut;
     } cases[] = {
         {"50", 255, 127},  // 255 / 100.0 * 50 lies just below 127.5
-        {"50", 200, 100},
-        {"0", 255, 0},
-        {"250", 255, 255},
-        {"250", 130, 130},
-        {"101", 17, 17},
-        {"abc", 255, 0},
-        {"33", 3, 1},
+        {"50", 200, 100}, {"0", 255, 0},   {"250", 255, 255}, {"250", 130, 130},
+        {"101", 17, 17},  {"abc", 255, 0}, {"33", 3, 1},
     };
     for (const Case& c : cases) {
         QImage picture = Filled(2, 2, qRgba(10, 20, 30, c.alphaIn));
-        Apply(QStringLiteral("<opacity><percent>%1</percent></opacity>").arg(QLatin1String(c.percent)),
+        Apply(QStringLiteral("<opacity><percent>%1</percent></opacity>")
+                  .arg(QLatin1String(c.percent)),
               &picture);
-        EXPECT_EQ(picture.pixel(1, 1), qRgba(10, 20, 30, c.alphaOut)) << c.percent << " " << c.alphaIn;
+        EXPECT_EQ(picture.pixel(1, 1), qRgba(10, 20, 30, c.alphaOut))
+            << c.percent << " " << c.alphaIn;
     }
     QImage untouched = Filled(2, 2, qRgba(10, 20, 30, 200));
     Apply(QStringLiteral("<opacity/>"), &untouched);
@@ -95,10 +90,11 @@ TEST(CanvasSize, OldPictureLandsAtTheAnchoredPositionOnATransparentCanvas) {
     for (const Case& c : cases) {
         QImage picture = Filled(100, 50, 0xFF336699u);
         picture.setPixel(1, 1, 0x80112233u);
-        Apply(QStringLiteral("<canvassize><width>300</width><height>200</height><hanchor>%1</hanchor>"
-                             "<vanchor>%2</vanchor></canvassize>")
-                  .arg(QLatin1String(c.hanchor), QLatin1String(c.vanchor)),
-              &picture);
+        Apply(
+            QStringLiteral("<canvassize><width>300</width><height>200</height><hanchor>%1</hanchor>"
+                           "<vanchor>%2</vanchor></canvassize>")
+                .arg(QLatin1String(c.hanchor), QLatin1String(c.vanchor)),
+            &picture);
         ASSERT_EQ(picture.size(), QSize(300, 200)) << c.hanchor;
         EXPECT_EQ(InkBounds(picture), QRect(c.at, QSize(100, 50))) << c.hanchor << " " << c.vanchor;
         EXPECT_EQ(picture.pixel(c.at), 0xFF336699u);
@@ -129,8 +125,9 @@ TEST(Shapes, RectangleOutlineRunsFromTheCornerToWidthMinusOne) {
 
 TEST(Shapes, FilledAndOutlinedShapesStayInTheirRectangle) {
     // 40 x 40 picture; shape at (8, 6) size 20 x 16, half-transparent green.
-    const QString area = QStringLiteral("<offsetx>8</offsetx><offsety>6</offsety><width>20</width>"
-                                        "<height>16</height><color>8000FF00</color>");
+    const QString area = QStringLiteral(
+        "<offsetx>8</offsetx><offsety>6</offsety><width>20</width>"
+        "<height>16</height><color>8000FF00</color>");
     struct Case {
         const char* op;
         bool centreInked;
@@ -155,7 +152,8 @@ TEST(Shapes, FilledAndOutlinedShapesStayInTheirRectangle) {
 
 TEST(AdjustList, NonElementsAndUnknownNamesChangeNothing) {
     QImage picture = Filled(4, 4, 0xFF204060u);
-    Apply(QStringLiteral("<!-- note --><Desaturate/><blur><radius>3</radius></blur><?pi x?>"), &picture);
+    Apply(QStringLiteral("<!-- note --><Desaturate/><blur><radius>3</radius></blur><?pi x?>"),
+          &picture);
     EXPECT_EQ(picture.pixel(1, 1), 0xFF204060u);
 }
 
@@ -177,7 +175,8 @@ namespace {
 
 QImage TextPicture(const QString& stringElement) {
     QImage picture = Filled(200, 30, 0);
-    Apply(QStringLiteral("<text><font><name>Liberation Sans</name><size unit=\"pixels\">14</size></font>%1</text>")
+    Apply(QStringLiteral("<text><font><name>Liberation Sans</name><size "
+                         "unit=\"pixels\">14</size></font>%1</text>")
               .arg(stringElement),
           &picture);
     return picture;
@@ -187,7 +186,8 @@ TEST(TextOperation, TranslatedStringsAreLookedUpByTheirLeadingNumber) {
     const QString localized = LoadLocalizedString(139);
     ASSERT_FALSE(localized.isEmpty());
     const QImage expected = TextPicture(QStringLiteral("<string>%1</string>").arg(localized));
-    EXPECT_EQ(TextPicture(QStringLiteral("<string translate=\"1\"> 139 apples</string>")), expected);
+    EXPECT_EQ(TextPicture(QStringLiteral("<string translate=\"1\"> 139 apples</string>")),
+              expected);
     EXPECT_NE(TextPicture(QStringLiteral("<string translate=\"0\">139</string>")), expected);
     EXPECT_GT(CountInk(TextPicture(QStringLiteral("<string translate=\"0\">139</string>"))), 0);
 }

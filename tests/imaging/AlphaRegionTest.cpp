@@ -8,7 +8,9 @@ namespace {
 
 const QString kSection = QStringLiteral("RgnCache");
 
-bool SamePixels(const QRegion& a, const QRegion& b) { return a.xored(b).isEmpty(); }
+bool SamePixels(const QRegion& a, const QRegion& b) {
+    return a.xored(b).isEmpty();
+}
 
 // An opaque body inside a soft shadow whose alpha falls from 200 to 0 towards the edges,
 // with a few holes and stray opaque pixels.
@@ -31,7 +33,8 @@ TEST(AlphaRegion, KeepsAlpha253AndAboveAndCutsTheRest) {
     QImage picture(8, 1, QImage::Format_ARGB32);
     for (int x = 0; x < 8; ++x) picture.setPixel(x, 0, qRgba(9, 9, 9, alphas[x]));
     const QRegion region = ScanAlphaRegion(picture);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(region.contains(QPoint(x, 0)), alphas[x] >= 253) << alphas[x];
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(region.contains(QPoint(x, 0)), alphas[x] >= 253) << alphas[x];
     EXPECT_TRUE(SamePixels(region, ScanAlphaRegionPerPixel(picture)));
 }
 
@@ -68,7 +71,8 @@ TEST(AlphaRegion, KeyIsTheDigestOfTheBytesBlueGreenRedAlpha) {
     EXPECT_EQ(AlphaRegionKey(one), QStringLiteral("03378c3d2059fcda7302afac3752aca4"));
     // The same pixels held in another byte order give the same key.
     const QImage opaque = Filled(3, 2, 0xFF223344u);
-    EXPECT_EQ(AlphaRegionKey(opaque.convertToFormat(QImage::Format_RGBA8888)), AlphaRegionKey(opaque));
+    EXPECT_EQ(AlphaRegionKey(opaque.convertToFormat(QImage::Format_RGBA8888)),
+              AlphaRegionKey(opaque));
 }
 
 class RegionCache : public ::testing::Test {

@@ -24,7 +24,8 @@ QByteArray BlockFontBytes() {
 QImage Render(const CSkinFont& font, const QString& text, QSize size = {160, 40}) {
     QImage picture = Filled(size.width(), size.height(), 0);
     QPainter painter(&picture);
-    DrawSkinString(&painter, text, font, CSkinStringFormat(), QRectF(QPointF(0, 0), size), Qt::black);
+    DrawSkinString(&painter, text, font, CSkinStringFormat(), QRectF(QPointF(0, 0), size),
+                   Qt::black);
     return picture;
 }
 
@@ -53,13 +54,15 @@ TEST(LoadFont, InheritedValuesAndOwnChildren) {
         int trimming;
         const char* name;
     } cases[] = {
-        {"derived", 20, UnitPixel, FontStyleBold | FontStyleItalic | FontStyleUnderline, 2, "Liberation Serif"},
+        {"derived", 20, UnitPixel, FontStyleBold | FontStyleItalic | FontStyleUnderline, 2,
+         "Liberation Serif"},
         {"unbold0", 20, UnitPixel, FontStyleItalic, 2, "Liberation Serif"},
         {"unbold2", 20, UnitPixel, FontStyleItalic, 2, "Liberation Serif"},
         {"points", 10, UnitPoint, FontStyleBold | FontStyleItalic, 2, "Liberation Serif"},
         {"Pixels", 11, UnitPixel, 0, 0, "Liberation Sans"},
         {"furlongs", 9, UnitPoint, 0, 0, "Liberation Sans"},
-        {"trim", 20, UnitPixel, FontStyleBold | FontStyleItalic | FontStyleStrikeout, 4, "Liberation Serif"},
+        {"trim", 20, UnitPixel, FontStyleBold | FontStyleItalic | FontStyleStrikeout, 4,
+         "Liberation Serif"},
         {"badtrim", 20, UnitPixel, FontStyleBold | FontStyleItalic, 2, "Liberation Serif"},
         {"loop", 7, UnitPoint, 0, 0, ""},
     };
@@ -88,10 +91,11 @@ TEST(CreateSkinFont, SizesInPixelsOrInPointsAt96DotsPerInch) {
         int inkHeight;
     } cases[] = {{30, UnitPixel, 21}, {15, UnitPoint, 14}, {40, UnitPixel, 28}};
     for (const Case& c : cases) {
-        const CSkinFont font = CreateSkinFont(&collection, QString::fromLatin1(kBlockFamily), c.size,
-                                              FontStyleRegular, c.unit);
+        const CSkinFont font = CreateSkinFont(&collection, QString::fromLatin1(kBlockFamily),
+                                              c.size, FontStyleRegular, c.unit);
         ASSERT_TRUE(font.IsUsable());
-        EXPECT_NEAR(InkBounds(Render(font, QStringLiteral("A")), 127).height(), c.inkHeight, 1) << c.size;
+        EXPECT_NEAR(InkBounds(Render(font, QStringLiteral("A")), 127).height(), c.inkHeight, 1)
+            << c.size;
     }
 }
 
@@ -99,7 +103,8 @@ TEST(CreateSkinFont, PrivateMemoryFontIsFoundOnlyInItsOwnCollection) {
     CPrivateFontCollection own;
     CPrivateFontCollection other;
     ASSERT_TRUE(own.AddMemoryFont(BlockFontBytes()));
-    ASSERT_TRUE(other.AddFontFile(QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf")));
+    ASSERT_TRUE(other.AddFontFile(
+        QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf")));
     EXPECT_TRUE(own.HasFamily(QStringLiteral("fitscout block")));
     EXPECT_FALSE(other.HasFamily(QString::fromLatin1(kBlockFamily)));
 
@@ -115,7 +120,8 @@ TEST(CreateSkinFont, PrivateMemoryFontIsFoundOnlyInItsOwnCollection) {
     const QImage blocks = Render(mine, QStringLiteral("AAAA"));
     EXPECT_NEAR(CountInk(blocks, 127), 4 * 10 * 14, 4 * 10);
     EXPECT_EQ(Render(theirs, QStringLiteral("AAAA")),
-              Render(CreateSkinFont(nullptr, GenericSansSerifFamily(), 20, 0, UnitPixel), QStringLiteral("AAAA")));
+              Render(CreateSkinFont(nullptr, GenericSansSerifFamily(), 20, 0, UnitPixel),
+                     QStringLiteral("AAAA")));
 }
 
 TEST(CreateSkinFont, UnreadableFontFilesAddNothing) {
@@ -128,9 +134,12 @@ TEST(CreateSkinFont, UnreadableFontFilesAddNothing) {
 
 TEST(CreateSkinFont, MissingFamilyDrawsInSansSerif) {
     const QString text = QStringLiteral("Quick brown fox");
-    const QImage missing = Render(CreateSkinFont(nullptr, QStringLiteral("No Such Family 9"), 16, 0, UnitPixel), text);
-    const QImage sans = Render(CreateSkinFont(nullptr, GenericSansSerifFamily(), 16, 0, UnitPixel), text);
-    const QImage serif = Render(CreateSkinFont(nullptr, QStringLiteral("Liberation Serif"), 16, 0, UnitPixel), text);
+    const QImage missing =
+        Render(CreateSkinFont(nullptr, QStringLiteral("No Such Family 9"), 16, 0, UnitPixel), text);
+    const QImage sans =
+        Render(CreateSkinFont(nullptr, GenericSansSerifFamily(), 16, 0, UnitPixel), text);
+    const QImage serif =
+        Render(CreateSkinFont(nullptr, QStringLiteral("Liberation Serif"), 16, 0, UnitPixel), text);
     EXPECT_GT(CountInk(missing), 0);
     EXPECT_EQ(missing, sans);
     EXPECT_NE(serif, sans);
@@ -142,14 +151,16 @@ TEST(CreateSkinFont, ZeroSizeOrAUnitWithoutLengthIsUnusableAndDrawsNothing) {
         int unit;
     } cases[] = {{0, UnitPoint}, {0, UnitPixel}, {-4, UnitPixel}, {12, UnitDisplay}, {12, 77}};
     for (const Case& c : cases) {
-        const CSkinFont font = CreateSkinFont(nullptr, QStringLiteral("Liberation Sans"), c.size, 0, c.unit);
+        const CSkinFont font =
+            CreateSkinFont(nullptr, QStringLiteral("Liberation Sans"), c.size, 0, c.unit);
         EXPECT_FALSE(font.IsUsable()) << c.size << " " << c.unit;
         EXPECT_EQ(CountInk(Render(font, QStringLiteral("Hello"))), 0);
     }
 }
 
 TEST(CreateSkinFont, StyleBitsReachTheFont) {
-    const CSkinFont font = CreateSkinFont(nullptr, QStringLiteral("Liberation Sans"), 12, 15, UnitPixel);
+    const CSkinFont font =
+        CreateSkinFont(nullptr, QStringLiteral("Liberation Sans"), 12, 15, UnitPixel);
     QImage device(1, 1, QImage::Format_ARGB32);
     const QFont qfont = font.ForDevice(&device);
     EXPECT_TRUE(qfont.bold());

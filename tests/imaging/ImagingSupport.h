@@ -2,6 +2,8 @@
 // profile, the message box and the current directory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QImage>
 #include <QRect>
@@ -9,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/WinApp.h"

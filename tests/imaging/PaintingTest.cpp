@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "ImagingSupport.h"
-#include "skinning/imaging/TransparentPartOfDlg.h"
 #include "skinning/imaging/MemDC2.h"
+#include "skinning/imaging/TransparentPartOfDlg.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ QImage ShadowedBody() {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             const int edge = std::min(std::min(x, y), std::min(39 - x, 29 - y));
-            picture.setPixel(x, y, edge >= 5 ? qRgba(200, 100, 50, 255) : qRgba(0, 0, 0, 40 * edge));
+            picture.setPixel(x, y,
+                             edge >= 5 ? qRgba(200, 100, 50, 255) : qRgba(0, 0, 0, 40 * edge));
         }
     picture.setPixel(20, 15, qRgba(1, 2, 3, 252));
     picture.setPixel(21, 15, qRgba(1, 2, 3, 253));
@@ -79,7 +80,8 @@ TEST(Overlay, KeepsOnlyTheTranslucentPixels) {
 
 TEST(Overlay, CompanionIsSizedToThePictureAndShowsTheOverlayAtItsRectangle) {
     CTransparentPartOfDlg part;
-    ASSERT_TRUE(part.CreateEx(0, QStringLiteral("companion"), QString(), WS_POPUP, CRect(30, 40, 50, 50), nullptr, 0));
+    ASSERT_TRUE(part.CreateEx(0, QStringLiteral("companion"), QString(), WS_POPUP,
+                              CRect(30, 40, 50, 50), nullptr, 0));
     const QImage picture = ShadowedBody();
     SetOverlayPicture(picture, &part);
     CRect rect;

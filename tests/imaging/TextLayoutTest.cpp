@@ -65,13 +65,16 @@ TEST_F(TextLayout, AtAPointAlignmentsPlaceTheTextAfterAroundOrBeforeIt) {
     struct Case {
         int align;
         QPoint inkTopLeft;
-    } cases[] = {{StringAlignmentNear, {101, 52}}, {StringAlignmentCenter, {83, 42}}, {StringAlignmentFar, {65, 32}}};
+    } cases[] = {{StringAlignmentNear, {101, 52}},
+                 {StringAlignmentCenter, {83, 42}},
+                 {StringAlignmentFar, {65, 32}}};
     for (const Case& c : cases) {
         CSkinStringFormat format;
         format.alignment = format.lineAlignment = c.align;
         QImage picture = Filled(200, 100, 0);
         QPainter painter(&picture);
-        DrawSkinString(&painter, QStringLiteral("AAA"), Block(), format, QPointF(100, 50), Qt::black);
+        DrawSkinString(&painter, QStringLiteral("AAA"), Block(), format, QPointF(100, 50),
+                       Qt::black);
         painter.end();
         const QRect ink = InkBounds(picture, 127);
         EXPECT_NEAR(ink.left(), c.inkTopLeft.x(), 1) << c.align;
@@ -111,10 +114,12 @@ TEST_F(TextLayout, EllipsisTrimmedTextStaysOnOneLineAndEndsInAnEllipsis) {
             format.trimming = trimming;
             format.flags = flags;
             // One line high: wrapping would need three.
-            CSkinTextLayout layout(QStringLiteral("AAAA AAAA AAAA"), Block(), format, QRectF(0, 0, 90, 22), &m_device);
+            CSkinTextLayout layout(QStringLiteral("AAAA AAAA AAAA"), Block(), format,
+                                   QRectF(0, 0, 90, 22), &m_device);
             ASSERT_EQ(layout.LineCount(), 1) << flags << " " << trimming;
             EXPECT_TRUE(layout.LineText(0).endsWith(kEllipsis)) << layout.LineText(0).toStdString();
-            EXPECT_TRUE(layout.LineText(0).startsWith(QStringLiteral("AAAA"))) << layout.LineText(0).toStdString();
+            EXPECT_TRUE(layout.LineText(0).startsWith(QStringLiteral("AAAA")))
+                << layout.LineText(0).toStdString();
             EXPECT_LE(layout.BoundingRect().width(), 90.0);
         }
     }
@@ -124,10 +129,12 @@ TEST_F(TextLayout, EllipsisPathKeepsTheLastSegment) {
     CSkinStringFormat format;
     format.trimming = StringTrimmingEllipsisPath;
     format.flags = StringFormatFlagsNoWrap;
-    CSkinTextLayout layout(QStringLiteral("AAAAAA\\BBB"), Block(), format, QRectF(0, 0, 100, 20), &m_device);
+    CSkinTextLayout layout(QStringLiteral("AAAAAA\\BBB"), Block(), format, QRectF(0, 0, 100, 20),
+                           &m_device);
     ASSERT_EQ(layout.LineCount(), 1);
     const QString shown = layout.LineText(0);
-    EXPECT_TRUE(shown.endsWith(QString(kEllipsis) + QStringLiteral("\\BBB"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString(kEllipsis) + QStringLiteral("\\BBB")))
+        << shown.toStdString();
     EXPECT_TRUE(shown.startsWith(QLatin1Char('A'))) << shown.toStdString();
     EXPECT_LE(layout.BoundingRect().width(), 100.0);
 }
@@ -147,7 +154,8 @@ TEST_F(TextLayout, WrapsAtWordsInABoxUnlessNoWrapAndBreaksAtNewlines) {
         CSkinStringFormat format;
         format.trimming = StringTrimmingNone;
         format.flags = c.flags;
-        CSkinTextLayout layout(QString::fromLatin1(c.text), Block(), format, QRectF(0, 0, 50, 100), &m_device);
+        CSkinTextLayout layout(QString::fromLatin1(c.text), Block(), format, QRectF(0, 0, 50, 100),
+                               &m_device);
         EXPECT_EQ(layout.LineCount(), c.lines) << c.text;
         EXPECT_NEAR(layout.BoundingRect().height(), 20.0 * c.lines, 0.5) << c.text;
     }
@@ -156,12 +164,16 @@ TEST_F(TextLayout, WrapsAtWordsInABoxUnlessNoWrapAndBreaksAtNewlines) {
 TEST_F(TextLayout, LinesBelowTheBoxAreDroppedWhenTrimming) {
     CSkinStringFormat format;
     format.trimming = StringTrimmingWord;
-    CSkinTextLayout trimmed(QStringLiteral("AAA AAA AAA"), Block(), format, QRectF(0, 0, 50, 45), &m_device);
+    CSkinTextLayout trimmed(QStringLiteral("AAA AAA AAA"), Block(), format, QRectF(0, 0, 50, 45),
+                            &m_device);
     EXPECT_EQ(trimmed.LineCount(), 2);
     format.trimming = StringTrimmingNone;
-    CSkinTextLayout clipped(QStringLiteral("AAA AAA AAA"), Block(), format, QRectF(0, 0, 50, 45), &m_device);
+    CSkinTextLayout clipped(QStringLiteral("AAA AAA AAA"), Block(), format, QRectF(0, 0, 50, 45),
+                            &m_device);
     EXPECT_EQ(clipped.LineCount(), 3);
-    EXPECT_LE(InkBounds(DrawInBox(QStringLiteral("AAA AAA AAA"), format, QRectF(0, 0, 50, 45))).bottom(), 44);
+    EXPECT_LE(
+        InkBounds(DrawInBox(QStringLiteral("AAA AAA AAA"), format, QRectF(0, 0, 50, 45))).bottom(),
+        44);
 }
 
 TEST_F(TextLayout, TabStopsPutTheNextCharacterAtTheStop) {
@@ -172,7 +184,8 @@ TEST_F(TextLayout, TabStopsPutTheNextCharacterAtTheStop) {
         int lastInkLeft;
     } cases[] = {{"A\tB", 41}, {"A\tB\tC", 71}, {"A\tB\tC\tD", 101}, {"AAAA\tB", 71}};
     for (const Case& c : cases) {
-        const QImage picture = DrawInBox(QString::fromLatin1(c.text), format, QRectF(0, 0, 200, 40));
+        const QImage picture =
+            DrawInBox(QString::fromLatin1(c.text), format, QRectF(0, 0, 200, 40));
         // The last character's box starts at its stop plus the one-pixel bearing.
         EXPECT_TRUE(qAlpha(picture.pixel(c.lastInkLeft + 1, 10)) > 127) << c.text;
         EXPECT_EQ(qAlpha(picture.pixel(c.lastInkLeft - 2, 10)), 0) << c.text;
@@ -183,9 +196,11 @@ TEST_F(TextLayout, TabStopsPutTheNextCharacterAtTheStop) {
 TEST_F(TextLayout, TrailingBlanksCountOnlyWhenAsked) {
     CSkinStringFormat format;
     format.alignment = StringAlignmentFar;
-    CSkinTextLayout ignored(QStringLiteral("AA  "), Block(), format, QRectF(0, 0, 100, 20), &m_device);
+    CSkinTextLayout ignored(QStringLiteral("AA  "), Block(), format, QRectF(0, 0, 100, 20),
+                            &m_device);
     format.flags = StringFormatFlagsMeasureTrailingSpaces;
-    CSkinTextLayout measured(QStringLiteral("AA  "), Block(), format, QRectF(0, 0, 100, 20), &m_device);
+    CSkinTextLayout measured(QStringLiteral("AA  "), Block(), format, QRectF(0, 0, 100, 20),
+                             &m_device);
     EXPECT_NEAR(ignored.BoundingRect().width(), 24, 0.5);
     EXPECT_NEAR(measured.BoundingRect().width(), 36, 0.5);
     EXPECT_NEAR(ignored.BoundingRect().right(), 100, 0.5);
@@ -194,7 +209,8 @@ TEST_F(TextLayout, TrailingBlanksCountOnlyWhenAsked) {
 
 TEST_F(TextLayout, MeasureCharacterRangeGivesTheAreaOfThoseCharacters) {
     CSkinStringFormat format;
-    CSkinTextLayout layout(QStringLiteral("AAA\nA A"), Block(), format, QRectF(10, 10, 180, 80), &m_device);
+    CSkinTextLayout layout(QStringLiteral("AAA\nA A"), Block(), format, QRectF(10, 10, 180, 80),
+                           &m_device);
     struct Case {
         int first, length;
         QRectF area;
@@ -216,7 +232,8 @@ TEST_F(TextLayout, MeasureCharacterRangeGivesTheAreaOfThoseCharacters) {
 
 TEST_F(TextLayout, UnusableFontDrawsAndMeasuresNothing) {
     const CSkinFont none;
-    CSkinTextLayout layout(QStringLiteral("AAA"), none, CSkinStringFormat(), QRectF(0, 0, 100, 20), &m_device);
+    CSkinTextLayout layout(QStringLiteral("AAA"), none, CSkinStringFormat(), QRectF(0, 0, 100, 20),
+                           &m_device);
     EXPECT_EQ(layout.LineCount(), 0);
     EXPECT_TRUE(layout.MeasureCharacterRange(0, 2).isEmpty());
     QImage picture = Filled(100, 20, 0);

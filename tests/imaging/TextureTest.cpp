@@ -30,12 +30,9 @@ TEST(DecodeTexture, CropsAndLeavesWhatLiesOutsideTheImageTransparent) {
         QSize size;
         QRect inked;  // the picture's pixels that come from the image
     } cases[] = {
-        {0, 0, 0, 0, {40, 20}, {0, 0, 40, 20}},
-        {10, 0, 0, 0, {40, 20}, {0, 0, 30, 20}},
-        {0, 5, 0, 0, {40, 20}, {0, 0, 40, 15}},
-        {5, 4, 10, 6, {10, 6}, {0, 0, 10, 6}},
-        {30, 10, 20, 20, {20, 20}, {0, 0, 10, 10}},
-        {-3, 0, 8, 2, {8, 2}, {3, 0, 5, 2}},
+        {0, 0, 0, 0, {40, 20}, {0, 0, 40, 20}},     {10, 0, 0, 0, {40, 20}, {0, 0, 30, 20}},
+        {0, 5, 0, 0, {40, 20}, {0, 0, 40, 15}},     {5, 4, 10, 6, {10, 6}, {0, 0, 10, 6}},
+        {30, 10, 20, 20, {20, 20}, {0, 0, 10, 10}}, {-3, 0, 8, 2, {8, 2}, {3, 0, 5, 2}},
     };
     for (const Case& c : cases) {
         const QImage picture = DecodeTexture(png, c.offsetX, c.offsetY, c.width, c.height);
@@ -143,9 +140,7 @@ TEST(LoadTexture, InheritLoopsEndAndQuotedNamesFindNothing) {
 
 class TextureFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(OpenSkinArchive(FixturePath(QStringLiteral("skin.zip"))));
-    }
+    void SetUp() override { ASSERT_TRUE(OpenSkinArchive(FixturePath(QStringLiteral("skin.zip")))); }
     void TearDown() override { CloseSkinArchive(); }
 
     void WriteLoose(const QString& name, QRgb pixel) {
@@ -158,7 +153,8 @@ protected:
 };
 
 TEST_F(TextureFiles, LooseFileBeforeArchiveMember) {
-    SkinSnippet skin(QStringLiteral("<texture><file><filename>close.png</filename></file></texture>"));
+    SkinSnippet skin(
+        QStringLiteral("<texture><file><filename>close.png</filename></file></texture>"));
     // The archive's close.png is opaque blue.
     EXPECT_EQ(LoadTexture(skin.Element("texture")).pixel(1, 1), 0xFF0000FFu);
     WriteLoose(QStringLiteral("close.png"), 0xFF00FF00u);
@@ -190,17 +186,19 @@ TEST_F(TextureFiles, MissingFileShowsTheMessageAndFallsBack) {
     EXPECT_EQ(sized.pixel(0, 0), 0xFFFF0000u);  // the placeholder
     EXPECT_EQ(sized.pixel(1, 0), 0x01000000u);
     EXPECT_TRUE(LoadTexture(skin.Element("texture", "state", "unsized")).isNull());
-    EXPECT_EQ(m_messages.Texts(), QStringList({QStringLiteral("Could not load texture: gone\\nothere.png"),
-                                               QStringLiteral("Could not load texture: nothere.png")}));
+    EXPECT_EQ(m_messages.Texts(),
+              QStringList({QStringLiteral("Could not load texture: gone\\nothere.png"),
+                           QStringLiteral("Could not load texture: nothere.png")}));
 }
 
 TEST_F(TextureFiles, AdjustOperationsRunInDocumentOrder) {
     const QString fill = QStringLiteral("<fillrect><color>0000FF</color></fillrect>");
-    SkinSnippet skin(QStringLiteral("<xml><texture state=\"a\"><file><filename>close.png</filename></file>"
-                                    "<adjust>%1<!-- then --><desaturate/></adjust></texture>"
-                                    "<texture state=\"b\"><file><filename>close.png</filename></file>"
-                                    "<adjust><desaturate/>%1</adjust></texture></xml>")
-                         .arg(fill));
+    SkinSnippet skin(
+        QStringLiteral("<xml><texture state=\"a\"><file><filename>close.png</filename></file>"
+                       "<adjust>%1<!-- then --><desaturate/></adjust></texture>"
+                       "<texture state=\"b\"><file><filename>close.png</filename></file>"
+                       "<adjust><desaturate/>%1</adjust></texture></xml>")
+            .arg(fill));
     const QRgb a = LoadTexture(skin.Element("texture", "state", "a")).pixel(2, 2);
     const QRgb b = LoadTexture(skin.Element("texture", "state", "b")).pixel(2, 2);
     EXPECT_EQ(a, qRgba(29, 29, 29, 255));

@@ -24,7 +24,8 @@ TEST(DisplayAdapters, DumpGivesDisplayClassDevicesInAddressOrder) {
 TEST(DisplayAdapters, UnreadableDumpsGiveNothingAndDoNotEndTheProgram) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_TRUE(EnumDisplayAdapterIdsFromDump(dir.filePath(QStringLiteral("missing.dump"))).isEmpty());
+    EXPECT_TRUE(
+        EnumDisplayAdapterIdsFromDump(dir.filePath(QStringLiteral("missing.dump"))).isEmpty());
 
     // libpci gives up on a line longer than its buffer; that must not take us with it.
     const QString broken = dir.filePath(QStringLiteral("broken.dump"));

@@ -13,8 +13,9 @@ QString WriteArgumentRecorder(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("record-args"));
     QFile script(path);
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.log.tmp\"\n"
-                 "mv \"$0.log.tmp\" \"$0.log\"\n");
+    script.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.log.tmp\"\n"
+        "mv \"$0.log.tmp\" \"$0.log\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -26,7 +27,8 @@ TEST(Process, ArgumentReachesTheProgramAsOneUntouchedArgument) {
     const QString program = WriteArgumentRecorder(dir);
     const QString marker = dir.filePath(QStringLiteral("shell-ran"));
     const QString argument =
-        QStringLiteral("https://host/p?a=1&b=2 $(touch %1) `touch %1`; touch %1 * \"q\"").arg(marker);
+        QStringLiteral("https://host/p?a=1&b=2 $(touch %1) `touch %1`; touch %1 * \"q\"")
+            .arg(marker);
 
     ASSERT_TRUE(StartDetachedProcess(program, argument));
 

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/ComboBox.h"
 #include "platform/Dc.h"
@@ -37,7 +37,8 @@ public:
         return ids;
     }
     int Count(UINT msg) const {
-        return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.msg == msg; }));
+        return static_cast<int>(
+            std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.msg == msg; }));
     }
 
 protected:
@@ -58,9 +59,12 @@ struct Windows : ::testing::Test {
     RecordingWnd b;
 
     void SetUp() override {
-        ASSERT_TRUE(top.CreateEx(0, "TestTop", "top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
-        ASSERT_TRUE(a.CreateEx(0, "TestChild", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 11));
-        ASSERT_TRUE(b.CreateEx(0, "TestChild", "", WS_CHILD | WS_VISIBLE, CRect(70, 10, 120, 40), &top, 12));
+        ASSERT_TRUE(top.CreateEx(0, "TestTop", "top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
+                                 nullptr, 0));
+        ASSERT_TRUE(
+            a.CreateEx(0, "TestChild", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 11));
+        ASSERT_TRUE(b.CreateEx(0, "TestChild", "", WS_CHILD | WS_VISIBLE, CRect(70, 10, 120, 40),
+                               &top, 12));
     }
     void TearDown() override {
         CWnd::ReleaseCapture();
@@ -177,7 +181,11 @@ TEST_F(Windows, MoveWindowReportsMoveAndSizeOnce) {
 
 TEST_F(Windows, DestroyingTheParentDestroysChildrenAfterIt) {
     std::vector<CWnd*> order;
-    auto note = [&order](CWnd* w) { return [&order, w](UINT msg, WPARAM) { if (msg == WM_DESTROY) order.push_back(w); }; };
+    auto note = [&order](CWnd* w) {
+        return [&order, w](UINT msg, WPARAM) {
+            if (msg == WM_DESTROY) order.push_back(w);
+        };
+    };
     top.onMessage = note(&top);
     a.onMessage = note(&a);
     top.DestroyWindow();
@@ -237,8 +245,10 @@ TEST(Combo, SortedListSelectsByCaseInsensitivePrefix) {
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     CComboBox combo;
-    ASSERT_TRUE(combo.CreateEx(0, "COMBOBOX", "", WS_CHILD | CBS_SORT, CRect(0, 0, 10, 10), &parent, 1000));
-    for (const char* name : {"Chinese", "Taiwanese", "English", "French", "Spanish"}) combo.AddString(name);
+    ASSERT_TRUE(
+        combo.CreateEx(0, "COMBOBOX", "", WS_CHILD | CBS_SORT, CRect(0, 0, 10, 10), &parent, 1000));
+    for (const char* name : {"Chinese", "Taiwanese", "English", "French", "Spanish"})
+        combo.AddString(name);
     EXPECT_EQ(combo.GetLBText(4), "Taiwanese");
     EXPECT_EQ(combo.GetCurSel(), CB_ERR);
 
@@ -249,8 +259,10 @@ TEST(Combo, SortedListSelectsByCaseInsensitivePrefix) {
     for (const auto& c : cases) {
         combo.SetCurSel(CB_ERR);
         const QString text = c.text;
-        EXPECT_EQ(combo.SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&text)),
-                  c.expected) << c.text;
+        EXPECT_EQ(combo.SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(&text)),
+                  c.expected)
+            << c.text;
         EXPECT_EQ(combo.GetCurSel(), c.expected) << c.text;
     }
 }
@@ -259,7 +271,8 @@ TEST(Combo, SortedListSelectsByCaseInsensitivePrefix) {
 
 class ClosingDialog : public CDialog {
 public:
-    ClosingDialog() : CDialog(DialogTemplate{WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 100, 60), "t", {}}) {}
+    ClosingDialog()
+        : CDialog(DialogTemplate{WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 100, 60), "t", {}}) {}
     UINT commandToPost = ID_APP_EXIT;
     int destroyCalls = 0;
     bool DestroyWindow() override {
@@ -299,7 +312,10 @@ TEST(Profile, StringAndBinaryValuesRoundTrip) {
     app.SetRegistryKey("Norvale");
     EXPECT_EQ(app.GetProfileString("", "Language", "none"), "none");
     EXPECT_TRUE(app.WriteProfileString("", "Language", "Français"));
-    const QByteArray bytes("\x00\x01\xFF\x7F" "abc", 7);
+    const QByteArray bytes(
+        "\x00\x01\xFF\x7F"
+        "abc",
+        7);
     EXPECT_TRUE(app.WriteProfileBinary("RgnCache", "0123abcd", bytes));
 
     CWinApp reader("fitscout-profile-test");

@@ -79,11 +79,15 @@ TEST_F(ProfileFixture, LocaleAndSavedChoiceSelectTheTable) {
         const char* locale;
         QString expected;
     } cases[] = {
-        {"", "fr_FR", french},         {"", "fr_CA", french},
-        {"", "pt_PT", english},        // no Portuguese (Portugal) table, no neutral one
-        {"", "pt_BR", portuguese},     {"", "zh_TW", traditional},
-        {"", "zh_CN", simplified},     {"", "zh_HK", simplified},
-        {"", "nl_NL", english},        {"", "C", english},
+        {"", "fr_FR", french},
+        {"", "fr_CA", french},
+        {"", "pt_PT", english},  // no Portuguese (Portugal) table, no neutral one
+        {"", "pt_BR", portuguese},
+        {"", "zh_TW", traditional},
+        {"", "zh_CN", simplified},
+        {"", "zh_HK", simplified},
+        {"", "nl_NL", english},
+        {"", "C", english},
         {"Chinese", "fr_FR", simplified},  // 2052 finds the table under 4
         {"Taiwanese", "fr_FR", traditional},
         {"Portuguese", "en_US", portuguese},
@@ -102,16 +106,16 @@ TEST_F(ProfileFixture, MissingEntriesFallBackToEnglishThenAnyTable) {
     SetStringTableFolder(QStringLiteral(FITSCOUT_FIXTURES "/resources/strings"));
     EXPECT_EQ(LoadStringInLanguage(12, 132), QString("Titre"));
     EXPECT_EQ(LoadStringInLanguage(1036, 132), QString("Titre"));  // primary language's table
-    EXPECT_EQ(LoadStringInLanguage(12, 133), std::nullopt);          // block there, entry missing
-    EXPECT_EQ(LoadStringInLanguage(12, 134), std::nullopt);          // empty entry
-    EXPECT_EQ(LoadStringInLanguage(7, 132), std::nullopt);           // no table
+    EXPECT_EQ(LoadStringInLanguage(12, 133), std::nullopt);        // block there, entry missing
+    EXPECT_EQ(LoadStringInLanguage(12, 134), std::nullopt);        // empty entry
+    EXPECT_EQ(LoadStringInLanguage(7, 132), std::nullopt);         // no table
 
     struct Case {
         UINT id;
         QString expected;
     } cases[] = {
-        {132, "Titre"},          {133, "Subtitle"},      {134, "Name"},
-        {150, "Other block"},    {140, "Seulement ici"}, {999, ""},
+        {132, "Titre"},       {133, "Subtitle"},      {134, "Name"},
+        {150, "Other block"}, {140, "Seulement ici"}, {999, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadLocalizedString(c.id, QLocale("fr_FR")), c.expected) << c.id;
@@ -140,7 +144,8 @@ TEST(StringTables, EveryLanguageHasEveryTextAndKeepsTheProductNames) {
         }
         for (const auto& [id, name] : names) EXPECT_EQ(*LoadStringInLanguage(language, id), name);
         if (language != 9) {
-            EXPECT_NE(*LoadStringInLanguage(language, 138), *LoadStringInLanguage(9, 138)) << language;
+            EXPECT_NE(*LoadStringInLanguage(language, 138), *LoadStringInLanguage(9, 138))
+                << language;
         }
     }
 }
@@ -178,7 +183,8 @@ TEST(StringTables, TextsFitTheirPlacesInTheDefaultSkin) {
                 } else {
                     const QRectF box = metrics.boundingRect(QRectF(0, 0, place.width, 1000),
                                                             Qt::TextWordWrap, text);
-                    EXPECT_LE(box.width(), place.width) << language << ": " << id << " " << text.toStdString();
+                    EXPECT_LE(box.width(), place.width)
+                        << language << ": " << id << " " << text.toStdString();
                     EXPECT_LE(box.height(), place.wrappedHeight)
                         << language << ": " << id << " " << text.toStdString();
                 }

@@ -30,7 +30,9 @@ std::vector<ZipMember> LookupMembers() {
         {.name = "Folder/Pic.png", .data = Filler(3000), .deflate = true},
         {.name = "dup.txt", .data = "first", .deflate = false},
         {.name = "DUP.TXT", .data = "second", .deflate = true},
-        {.name = "\xC3\xA9t\xC3\xA9/caf\xC3\xA9.txt", .data = "utf8", .deflate = false},  // été/café.txt
+        {.name = "\xC3\xA9t\xC3\xA9/caf\xC3\xA9.txt",
+         .data = "utf8",
+         .deflate = false},  // été/café.txt
         {.name = kName255, .data = "long", .deflate = false},
         {.name = kName256, .data = "too long", .deflate = false},
         {.name = "big.bin", .data = Filler(1000), .deflate = true},
@@ -136,7 +138,8 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
     for (const Case& c : cases) {
         ASSERT_TRUE(OpenSkinArchiveMemory(good));
         EXPECT_FALSE(OpenSkinArchiveMemory(c.image)) << c.what << " from memory";
-        EXPECT_TRUE(ReadSkinMemberText("skin.xml").isEmpty()) << c.what << ": old archive still open";
+        EXPECT_TRUE(ReadSkinMemberText("skin.xml").isEmpty())
+            << c.what << ": old archive still open";
 
         const QString path = dir.filePath("skin.zip");
         ASSERT_TRUE(WriteFile(path, c.image));
@@ -156,9 +159,11 @@ TEST(SkinArchive, UnreadableMembersGiveNothing) {
         QByteArray image;
         const char* member;
     } cases[] = {
-        {"encrypted", MakeZip({{.name = "secret.txt", .data = "hidden text", .password = "pw"}}), "secret.txt"},
+        {"encrypted", MakeZip({{.name = "secret.txt", .data = "hidden text", .password = "pw"}}),
+         "secret.txt"},
         {"declared 100 MiB", LayZip({Raw("huge.bin", "tiny").Declared(100ll << 20)}), "huge.bin"},
-        {"declared larger than stored", LayZip({Raw("short.bin", "tiny").Declared(1000)}), "short.bin"},
+        {"declared larger than stored", LayZip({Raw("short.bin", "tiny").Declared(1000)}),
+         "short.bin"},
         {"zip64 member", LayZip({Raw("z.bin", "data").Extra(Zip64Extra(4, 4))}), "z.bin"},
         {"unknown method", LayZip({Raw("m.bin", "data").Method(12)}), "m.bin"},
         {"bad checksum", LayZip({Raw("crc.bin", "data").BadCrc()}), "crc.bin"},
@@ -173,7 +178,8 @@ TEST(SkinArchive, UnreadableMembersGiveNothing) {
         if (probe == -1) {
             ASSERT_LE(size, kMaxSkinMemberSize) << c.what;
             QByteArray buffer(static_cast<qsizetype>(size), '\0');
-            EXPECT_EQ(ReadSkinMemberBytes(c.member, buffer.data(), static_cast<int>(size)), 0) << c.what;
+            EXPECT_EQ(ReadSkinMemberBytes(c.member, buffer.data(), static_cast<int>(size)), 0)
+                << c.what;
         } else {
             EXPECT_EQ(probe, 0) << c.what;
         }
@@ -204,7 +210,8 @@ TEST(SkinText, CutAtZeroByteAndByteOrderMarkDropped) {
         const QString path = dir.filePath("text.xml");
         ASSERT_TRUE(WriteFile(path, c.bytes));
         EXPECT_EQ(ReadSkinFileText(path), c.expected) << c.what;
-        ASSERT_TRUE(OpenSkinArchiveMemory(MakeZip({{.name = "text.xml", .data = c.bytes, .deflate = true}})));
+        ASSERT_TRUE(OpenSkinArchiveMemory(
+            MakeZip({{.name = "text.xml", .data = c.bytes, .deflate = true}})));
         EXPECT_EQ(ReadSkinMemberText("text.xml"), c.expected) << c.what;
     }
     EXPECT_TRUE(ReadSkinFileText(dir.filePath("missing.xml")).isEmpty());
@@ -239,8 +246,9 @@ TEST(SkinSources, LooseFilesComeFirstThenSkinZipThenTheBuiltInArchive) {
     CurrentDirScope scope(dir.path());
     DecoderRecorder decoder;
 
-    ASSERT_TRUE(WriteZip("skin.zip", {{.name = "skin.xml", .data = "<xml>zipped</xml>", .deflate = true},
-                                      {.name = "pic.png", .data = "member picture", .deflate = false}}));
+    ASSERT_TRUE(
+        WriteZip("skin.zip", {{.name = "skin.xml", .data = "<xml>zipped</xml>", .deflate = true},
+                              {.name = "pic.png", .data = "member picture", .deflate = false}}));
     ASSERT_TRUE(WriteFile("skin/skin.xml", "<xml>loose</xml>"));
     ASSERT_TRUE(WriteFile("skin/pic.png", "loose picture"));
 
@@ -277,7 +285,8 @@ TEST(SkinSources, BuiltInArchiveHoldsTheSkinAndItsPictures) {
     EXPECT_EQ(QResource(":/fitscout/skin.zip").compressionAlgorithm(), QResource::NoCompression);
     CSkinDocument doc;
     ASSERT_TRUE(doc.Parse(ReadSkinMemberText("skin.xml")));
-    const pugi::xml_node window = XmlSelectSingleNode(doc.Root(), "//window[@id=$id]", {{"id", "main"}});
+    const pugi::xml_node window =
+        XmlSelectSingleNode(doc.Root(), "//window[@id=$id]", {{"id", "main"}});
     ASSERT_TRUE(window);
     // Every picture file the skin names is a member, and PNG data reaches the decoder.
     for (const pugi::xml_node file : XmlSelectNodes(doc.Root(), "//file/filename/text()")) {

@@ -41,13 +41,31 @@ TEST(XmlGetInt, ConvertsAsTheUnsignedVariantConversion) {
         const char* text;
         std::uint32_t expected;
     } cases[] = {
-        {"12", 12},          {" 12 ", 12},       {"\n\t12\r\n", 12},   {"-5", 0},
-        {"+5", 0},           {"12px", 0},        {"px12", 0},          {"1 2", 0},
-        {"", 0},             {"   ", 0},         {"4294967295", 4294967295u},
-        {"4294967296", 0},   {"99999999999999999999", 0},              {"2.6", 3},
-        {"2.4", 2},          {"2.5", 2},         {"3.5", 4},           {"2.51", 3},
-        {".5", 0},           {"7.", 7},          {".", 0},             {"1e3", 0},
-        {"4294967295.4", 4294967295u},           {"4294967295.5", 0},  {"0x10", 0},
+        {"12", 12},
+        {" 12 ", 12},
+        {"\n\t12\r\n", 12},
+        {"-5", 0},
+        {"+5", 0},
+        {"12px", 0},
+        {"px12", 0},
+        {"1 2", 0},
+        {"", 0},
+        {"   ", 0},
+        {"4294967295", 4294967295u},
+        {"4294967296", 0},
+        {"99999999999999999999", 0},
+        {"2.6", 3},
+        {"2.4", 2},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"2.51", 3},
+        {".5", 0},
+        {"7.", 7},
+        {".", 0},
+        {"1e3", 0},
+        {"4294967295.4", 4294967295u},
+        {"4294967295.5", 0},
+        {"0x10", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XmlParseUInt(c.text), c.expected) << '"' << c.text << '"';
@@ -56,11 +74,12 @@ TEST(XmlGetInt, ConvertsAsTheUnsignedVariantConversion) {
 
 TEST(SkinDocument, ChildValuePathReadsTextAndTreatsEmptyAsAbsent) {
     CSkinDocument doc;
-    const pugi::xml_node root = Parse(doc,
-        "<xml><a><offsetx> 12 </offsetx><offsety>-5</offsety><w>12px</w><empty/>"
-        "<blank>   </blank><bold>1</bold><zero>0</zero><two>2</two>"
-        "<droplist><itemheight/></droplist><droplist><itemheight>17</itemheight></droplist>"
-        "<cdata><![CDATA[34]]></cdata><s>  keep  </s></a></xml>");
+    const pugi::xml_node root =
+        Parse(doc,
+              "<xml><a><offsetx> 12 </offsetx><offsety>-5</offsety><w>12px</w><empty/>"
+              "<blank>   </blank><bold>1</bold><zero>0</zero><two>2</two>"
+              "<droplist><itemheight/></droplist><droplist><itemheight>17</itemheight></droplist>"
+              "<cdata><![CDATA[34]]></cdata><s>  keep  </s></a></xml>");
     const pugi::xml_node a = root.child("a");
 
     int value = 99;
@@ -86,7 +105,9 @@ TEST(SkinDocument, ChildValuePathReadsTextAndTreatsEmptyAsAbsent) {
         const char* child;
         bool read;
         bool expected;
-    } flags[] = {{"bold", true, true}, {"zero", true, false}, {"two", true, false},
+    } flags[] = {{"bold", true, true},
+                 {"zero", true, false},
+                 {"two", true, false},
                  {"missing", false, true}};
     for (const FlagCase& f : flags) {
         bool flag = true;
@@ -122,7 +143,8 @@ TEST(SkinDocument, MalformedTextShowsTheParserReason) {
     CSkinDocument doc;
     EXPECT_FALSE(doc.LoadXml("<xml>\n<window id=\"main\">\n</xml>"));
     ASSERT_EQ(recorder.seen.size(), 1);
-    EXPECT_TRUE(recorder.seen[0].startsWith("Failed to load DOM. ")) << recorder.seen[0].toStdString();
+    EXPECT_TRUE(recorder.seen[0].startsWith("Failed to load DOM. "))
+        << recorder.seen[0].toStdString();
     EXPECT_TRUE(recorder.seen[0].contains("line 3")) << recorder.seen[0].toStdString();
     EXPECT_FALSE(doc.DocumentElement());
 
@@ -133,9 +155,10 @@ TEST(SkinDocument, MalformedTextShowsTheParserReason) {
 
 TEST(SkinSelection, BindsNamesInsteadOfSplicingThem) {
     CSkinDocument doc;
-    const pugi::xml_node root = Parse(doc,
-        "<xml><button name='a&quot;b'/><button name='x'><texture state='up'/>"
-        "<texture state='hover'/><texture state='up'>second</texture></button></xml>");
+    const pugi::xml_node root =
+        Parse(doc,
+              "<xml><button name='a&quot;b'/><button name='x'><texture state='up'/>"
+              "<texture state='hover'/><texture state='up'>second</texture></button></xml>");
     const pugi::xml_node x = root.child("button").next_sibling("button");
 
     EXPECT_EQ(XmlSelectSingleNode(root, "//button[@name=$name]", {{"name", "a\"b"}}),
@@ -173,9 +196,10 @@ TEST(SkinSelection, FailuresRaiseTheErrorType) {
 
 TEST(SkinReading, AttributesListsAndItemText) {
     CSkinDocument doc;
-    const pugi::xml_node root = Parse(doc,
-        "<xml><list Id='no' id='L'><item> One </item><!-- c --><other/>"
-        "<item>T<b>w</b>o</item><?item?></list></xml>");
+    const pugi::xml_node root =
+        Parse(doc,
+              "<xml><list Id='no' id='L'><item> One </item><!-- c --><other/>"
+              "<item>T<b>w</b>o</item><?item?></list></xml>");
     const pugi::xml_node list = root.child("list");
     EXPECT_EQ(XmlGetAttribute(list, "id"), QString("L"));
     EXPECT_EQ(XmlGetAttribute(list, "ID"), std::nullopt);
@@ -208,17 +232,18 @@ void LoadThing(pugi::xml_node element, Record& r) {
 TEST(InheritRule, ChainAppliesDeepestFirstAndLoopsEnd) {
     RegisterControlId("ID_BASE", 501);
     CSkinDocument doc;
-    const pugi::xml_node root = Parse(doc,
-        "<xml>"
-        "<thing name='C' inherit='B'><a>3</a></thing>"
-        "<thing name='A' id='ID_BASE'><a>1</a><b>1</b><c>1</c></thing>"
-        "<thing name='B' inherit='A'><a>2</a><b>2</b></thing>"
-        "<thing name='P' inherit='Q'><a>5</a></thing>"
-        "<thing name='Q' inherit='P'><b>6</b></thing>"
-        "<thing name='S' inherit='S'><c>9</c></thing>"
-        "<font name='F'><a>4</a></font><thing name='K' inherit='F'/>"
-        "<thing name='D' inherit='x&quot;y'/><thing name='x&quot;y' id='12'><b>8</b></thing>"
-        "</xml>");
+    const pugi::xml_node root =
+        Parse(doc,
+              "<xml>"
+              "<thing name='C' inherit='B'><a>3</a></thing>"
+              "<thing name='A' id='ID_BASE'><a>1</a><b>1</b><c>1</c></thing>"
+              "<thing name='B' inherit='A'><a>2</a><b>2</b></thing>"
+              "<thing name='P' inherit='Q'><a>5</a></thing>"
+              "<thing name='Q' inherit='P'><b>6</b></thing>"
+              "<thing name='S' inherit='S'><c>9</c></thing>"
+              "<font name='F'><a>4</a></font><thing name='K' inherit='F'/>"
+              "<thing name='D' inherit='x&quot;y'/><thing name='x&quot;y' id='12'><b>8</b></thing>"
+              "</xml>");
     auto find = [&](const char* name) {
         return XmlSelectSingleNode(root, "thing[@name=$n]", {{"n", name}});
     };
@@ -233,7 +258,8 @@ TEST(InheritRule, ChainAppliesDeepestFirstAndLoopsEnd) {
         {"P", {"Q", "P"}, 7, 5, 6, 0},
         {"S", {"S"}, 7, 0, 0, 9},
         {"K", {"K"}, 7, 0, 0, 0},          // another kind's name is no base
-        {"D", {"x\"y", "D"}, 0, 0, 8, 0},  // a quote in the name is just a character; "12" is a name
+        {"D", {"x\"y", "D"}, 0, 0, 8, 0},  // a quote in the name is just a character; "12" is a
+                                           // name
     };
     for (const Case& c : cases) {
         Record r;

@@ -1,10 +1,11 @@
 #include "resources/ZipFixtures.h"
 
+#include <minizip/zip.h>
+#include <zlib.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <minizip/zip.h>
-#include <zlib.h>
 
 namespace {
 
@@ -34,7 +35,8 @@ std::uint32_t Crc(const QByteArray& data) {
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFileInfo(path).dir().mkpath(QStringLiteral("."));
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 bool WriteZip(const QString& path, const std::vector<ZipMember>& members) {
@@ -79,14 +81,15 @@ QByteArray LayZip(const std::vector<RawMember>& members, bool zip64) {
         const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
         const std::uint32_t crc = Crc(m.data) ^ (m.badCrc ? 0xFFu : 0u);
         const auto size = static_cast<std::uint32_t>(m.data.size());
-        const auto declared = m.declaredSize < 0 ? size : static_cast<std::uint32_t>(m.declaredSize);
+        const auto declared =
+            m.declaredSize < 0 ? size : static_cast<std::uint32_t>(m.declaredSize);
         auto header = [&](QByteArray& h) {
             Put16(h, m.flags);
             Put16(h, m.method);
-            Put16(h, 0);       // time
-            Put16(h, 0x21);    // date: 1 January 1980
+            Put16(h, 0);     // time
+            Put16(h, 0x21);  // date: 1 January 1980
             Put32(h, crc);
-            Put32(h, size);    // compressed
+            Put32(h, size);  // compressed
             Put32(h, declared);
             Put16(h, static_cast<std::uint32_t>(m.name.size()));
         };

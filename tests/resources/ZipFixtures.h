@@ -29,10 +29,22 @@ struct RawMember {
     QByteArray centralExtra;         // extra field of the central directory entry
     bool badCrc = false;
 
-    RawMember& Declared(std::int64_t size) { declaredSize = size; return *this; }
-    RawMember& Method(std::uint16_t m) { method = m; return *this; }
-    RawMember& Extra(const QByteArray& extra) { centralExtra = extra; return *this; }
-    RawMember& BadCrc() { badCrc = true; return *this; }
+    RawMember& Declared(std::int64_t size) {
+        declaredSize = size;
+        return *this;
+    }
+    RawMember& Method(std::uint16_t m) {
+        method = m;
+        return *this;
+    }
+    RawMember& Extra(const QByteArray& extra) {
+        centralExtra = extra;
+        return *this;
+    }
+    RawMember& BadCrc() {
+        badCrc = true;
+        return *this;
+    }
 };
 
 inline RawMember Raw(const QByteArray& name, const QByteArray& data) {
