@@ -383,11 +383,9 @@ DWORD CWnd::GetStyle() const {
 }
 
 void CWnd::SetStyle(DWORD style) {
-    const bool wasVisible = m_style & WS_VISIBLE;
-    m_style = (style & ~WS_VISIBLE) | (wasVisible ? WS_VISIBLE : 0);
+    // Replacing the style neither shows nor hides the window; the next ShowWindow does.
+    m_style = style;
     ApplyTopLevelFlags();
-    // Dropping WS_VISIBLE hides nothing until the window is shown or hidden again.
-    if (!(style & WS_VISIBLE)) m_style &= ~WS_VISIBLE;
 }
 
 bool CWnd::ModifyStyle(DWORD remove, DWORD add) {
