@@ -124,6 +124,10 @@ void CSkinDialog::OnPaint() {
     dc.Painter()->drawPixmap(0, 0, *m_background);
 }
 
+bool CSkinDialog::OnEraseBkgnd(CDC* dc) {
+    return m_background ? true : CDialog::OnEraseBkgnd(dc);
+}
+
 void CSkinDialog::OnMove(int, int) {
     Default();
     if (!m_transparentPart) return;

@@ -34,6 +34,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     // Paints the skin; a derived dialog that paints for itself calls this.
     void OnPaint() override;
+    // With a background there is nothing to erase: the picture covers the whole shape.
+    bool OnEraseBkgnd(CDC* dc) override;
     void OnMove(int x, int y) override;
     LRESULT OnPrint(CDC* dc, UINT flags) override;
 
