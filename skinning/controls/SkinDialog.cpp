@@ -149,10 +149,5 @@ LRESULT CSkinDialog::OnPrint(CDC* dc, UINT) {
 }
 
 QImage MakeWindowPlaceholder(int width, int height) {
-    QImage picture = MakePicture(width, height, 0xFF808080u);
-    if (picture.isNull()) return picture;
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(picture.rect(), QBrush(QColor(0xFF, 0x00, 0x00), Qt::FDiagPattern));
-    return picture;
+    return MakeHatchPicture(width, height, 0xFFFF0000u, 0xFF808080u);
 }

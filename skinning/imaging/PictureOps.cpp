@@ -65,6 +65,17 @@ QImage MakePicture(int width, int height, QRgb fill) {
     return picture;
 }
 
+QImage MakeHatchPicture(int width, int height, QRgb line, QRgb background) {
+    constexpr int kPeriod = 8;
+    QImage picture = MakePicture(width, height);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = ((x - y) % kPeriod == 0) ? line : background;
+    }
+    return picture;
+}
+
 void DrawOverTransparent(QImage* target, QPoint at, const QImage& sourceImage) {
     if (!target || target->isNull() || sourceImage.isNull()) return;
     EnsureArgb32(target);

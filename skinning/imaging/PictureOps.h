@@ -32,6 +32,10 @@ void EnsureArgb32(QImage* picture);
 QImage MakePicture(int width, int height, QRgb fill = 0);
 constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;
 
+// A new picture of forward-diagonal lines (top left to bottom right, one every eight
+// pixels) in `line` on `background`; null as MakePicture gives null. Placeholders look so.
+QImage MakeHatchPicture(int width, int height, QRgb line, QRgb background);
+
 // Draws `source` onto a transparent area of *target with its top-left corner at `at`: every
 // source pixel that is not fully transparent replaces the target pixel exactly, as blending
 // over a fully transparent pixel does without the rounding of premultiplied drawing.

@@ -17,7 +17,6 @@ namespace {
 const char kTextureChain[] = "texture";
 constexpr QRgb kHatchColor = 0xFFFF0000u;
 constexpr QRgb kHatchBackground = 0x01000000u;
-constexpr int kHatchPeriod = 8;
 
 // The inherit target of a texture: a sibling serving that state, else a texture of that
 // name anywhere; one already being loaded in this chain does not count.
@@ -70,14 +69,7 @@ void InstallTextureDecoder() {
 }
 
 QImage MakePlaceholderPicture(int width, int height) {
-    QImage picture = MakePicture(width, height);
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        // Lines run from the top left to the bottom right, one every eight pixels.
-        for (int x = 0; x < picture.width(); ++x)
-            row[x] = ((x - y) % kHatchPeriod == 0) ? kHatchColor : kHatchBackground;
-    }
-    return picture;
+    return MakeHatchPicture(width, height, kHatchColor, kHatchBackground);
 }
 
 QImage LoadTexture(pugi::xml_node element) {
