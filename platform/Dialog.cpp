@@ -58,7 +58,8 @@ int CDialog::DoModal() {
                   m_template.style & ~WS_VISIBLE, rect, m_parentWnd, 0))
         return -1;
     CreateTemplateItems();
-    SendMessage(WM_INITDIALOG);
+    if (SendMessage(WM_INITDIALOG) != 0 && !(GetFocus() && IsChild(GetFocus())))
+        GotoDlgCtrl(GetNextDlgTabItem(nullptr));
     if (!m_ended && GetSafeHwnd()) {
         ShowWindow(SW_SHOWNORMAL);
         QEventLoop loop;
@@ -121,6 +122,65 @@ LRESULT CDialog::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         default:
             return CWnd::DefWindowProc(msg, wParam, lParam);
     }
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+bool CDialog::PreTranslateMessage(MSG* msg) {
+    return IsDialogMessage(msg);
+}
+
+bool CDialog::IsDialogMessage(MSG* msg) {
+    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR) return false;
+    CWnd* focus = msg->hwnd;
+    if (focus != this && !IsChild(focus)) return false;
+    const auto wants = static_cast<UINT>(
+        focus->SendMessage(WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
+    if ((wants & DLGC_WANTALLKEYS) || !IsWindow(this)) return false;
+
+    if (msg->message == WM_CHAR) {
+        const bool dialogKey = msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 0x1B;
+        const bool wanted =
+            (wants & DLGC_WANTCHARS) || (msg->wParam == '\t' && (wants & DLGC_WANTTAB));
+        return dialogKey && !wanted;
+    }
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    switch (msg->wParam) {
+        case VK_ESCAPE:
+            SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return true;
+        case VK_RETURN:
+            SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        case VK_TAB:
+            if (wants & DLGC_WANTTAB) return false;
+            back ? PrevDlgCtrl() : NextDlgCtrl();
+            return true;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+            if (wants & DLGC_WANTARROWS) return false;
+            // There are no control groups here: the arrows move through the tab stops.
+            (msg->wParam == VK_LEFT || msg->wParam == VK_UP) ? PrevDlgCtrl() : NextDlgCtrl();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CDialog::NextDlgCtrl() {
+    CWnd* focus = GetFocus();
+    GotoDlgCtrl(GetNextDlgTabItem(IsChild(focus) ? focus : nullptr, false));
+}
+
+void CDialog::PrevDlgCtrl() {
+    CWnd* focus = GetFocus();
+    GotoDlgCtrl(GetNextDlgTabItem(IsChild(focus) ? focus : nullptr, true));
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control) {
+    if (control && IsChild(control)) control->SetFocus();
 }
 
 bool CDialog::OnCmdMsg(UINT id, int code) {

@@ -40,12 +40,25 @@ public:
     explicit CDialog(DialogTemplate dialogTemplate, CWnd* parent = nullptr);
     ~CDialog() override;
 
-    // Creates the dialog, runs WM_INITDIALOG, shows it and runs its message loop until
-    // EndDialog; then destroys the window (through the virtual DestroyWindow) and
-    // answers the result given to EndDialog.
+    // Creates the dialog, runs WM_INITDIALOG, gives the first tab stop the focus (unless
+    // the handler answered false or put the focus in the dialog itself), shows it and runs
+    // its message loop until EndDialog; then destroys the window (through the virtual
+    // DestroyWindow) and answers the result given to EndDialog.
     virtual int DoModal();
     void EndDialog(int result);
     bool UpdateData(bool saveAndValidate = true);
+
+    // The dialog keys, after the windows on the way up from the focus window had their
+    // turn: Escape sends IDCANCEL, Enter IDOK, Tab and Shift+Tab move the focus to the next
+    // and previous tab stop, and the arrow keys move it as well (right and down forward).
+    // Each key is left to the focus window when its WM_GETDLGCODE asks for it
+    // (DLGC_WANTALLKEYS, DLGC_WANTTAB, DLGC_WANTARROWS). The characters of these keys reach
+    // only windows that answer DLGC_WANTCHARS. Answers true when the message was taken.
+    bool IsDialogMessage(MSG* msg);
+    bool PreTranslateMessage(MSG* msg) override;
+    void NextDlgCtrl();
+    void PrevDlgCtrl();
+    void GotoDlgCtrl(CWnd* control);
 
 protected:
     virtual bool OnInitDialog();

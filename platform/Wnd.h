@@ -1,6 +1,11 @@
 // CWnd: one window of the framework over one Qt widget. Messages reach the window through
 // its WindowProc, which turns them into virtual handlers; what a handler leaves to the
 // base goes to default processing.
+//
+// The implementation is split by concern: Wnd.cpp (creation, tree, style, geometry, state),
+// WndMessages.cpp (dispatch), WndInput.cpp (capture, keys, wheel, timers), WndFocus.cpp
+// (focus, activation, dialog navigation), WndPaint.cpp (painting, shape, layering) and
+// Caret.cpp.
 #pragma once
 
 #include <QIcon>
@@ -21,6 +26,17 @@ class CDC;
 class QTimer;
 class CWndWidget;
 
+// A key message on its way to a window, as pre-translation sees it.
+struct MSG {
+    CWnd* hwnd = nullptr;  // the window it is for: the focus window
+    UINT message = 0;      // WM_KEYDOWN, WM_KEYUP or WM_CHAR
+    WPARAM wParam = 0;     // virtual-key code, or the character of WM_CHAR
+    LPARAM lParam = 0;     // repeat count and key flags
+    // WM_KEYDOWN: the characters the key gives with the keyboard layout and modifiers in
+    // force (what translating the message would produce); empty for keys that give none.
+    QString text;
+};
+
 class CWnd {
 public:
     CWnd();
@@ -31,8 +47,12 @@ public:
     // ---- Creation and destruction -------------------------------------------------------
     // Creates the window. For WS_CHILD windows `rect` is in the parent's client coordinates
     // and `parentOrOwner` is the parent; otherwise the window is top-level, `rect` is in
-    // screen coordinates and `parentOrOwner` (may be null) is its owner. Sends WM_CREATE;
-    // a handler answering -1 fails the creation.
+    // screen coordinates and `parentOrOwner` (may be null: the desktop) is its owner. Sends
+    // WM_CREATE; a handler answering -1 fails the creation.
+    //
+    // A top-level WS_POPUP window with WS_EX_TOOLWINDOW and no caption is a pop-up such as
+    // a drop list: it shows exactly at `rect`, has no task-bar entry, is not activated by
+    // showing it, and with WS_EX_TOPMOST stays above the program's other windows.
     bool CreateEx(DWORD exStyle, const QString& className, const QString& windowName, DWORD style,
                   const CRect& rect, CWnd* parentOrOwner, UINT id);
     // Destroys the window, its children and its owned windows (WM_DESTROY to each, parent
@@ -40,12 +60,19 @@ public:
     virtual bool DestroyWindow();
     // This window when it exists, else null.
     CWnd* GetSafeHwnd() const { return m_widget ? const_cast<CWnd*>(this) : nullptr; }
+    // Whether `wnd` is a live object whose window exists (safe on deleted objects).
+    static bool IsWindow(const CWnd* wnd);
     QString GetClassName() const { return m_className; }
 
     // ---- Messages ----------------------------------------------------------------------
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     // Queued; delivered in order once the message being handled has returned.
     bool PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Every key message passes here before anything else, first at the focus window (or,
+    // with no focus, the window the key reached), then at each of its parents in turn.
+    // Answer true when the message is handled: it is then neither translated into
+    // characters nor dispatched. Dialogs handle their navigation keys here.
+    virtual bool PreTranslateMessage(MSG* msg);
 
     // ---- Tree --------------------------------------------------------------------------
     CWnd* GetParent() const { return m_parent; }
@@ -55,6 +82,8 @@ public:
     CWnd* GetDlgItem(UINT id) const;
     UINT GetDlgCtrlID() const { return m_id; }
     CWnd* GetTopLevelParent();
+    // Whether `wnd` is a descendant of this window.
+    bool IsChild(const CWnd* wnd) const;
 
     // ---- Style -------------------------------------------------------------------------
     DWORD GetStyle() const;
@@ -75,10 +104,12 @@ public:
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
 
     // ---- State -------------------------------------------------------------------------
-    // Answers whether the window was disabled before. Sends WM_ENABLE when the state changes.
+    // Answers whether the window was disabled before. Sends WM_ENABLE when the state
+    // changes. Disabling the focus window (or one of its parents) moves the focus on.
     bool EnableWindow(bool enable = true);
     bool IsWindowEnabled() const;
-    // Answers whether the window was visible before.
+    // Answers whether the window was visible before. Hiding the focus window (or one of its
+    // parents) moves the focus on.
     bool ShowWindow(int command);
     bool IsWindowVisible() const;
     bool IsIconic() const;
@@ -92,6 +123,11 @@ public:
     void InvalidateRect(const CRect* rect, bool erase = true);
     void UpdateWindow();
     void RedrawWindow(const CRect* rect = nullptr, UINT flags = RDW_INVALIDATE);
+    // A context for the client area, outside painting: for measuring text and drawing
+    // off-screen. What is drawn through it does not reach the screen; windows show what
+    // their paint handler draws. Give it back with ReleaseDC.
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
 
     // ---- Shape and layering ------------------------------------------------------------
     // Limits the visible and clickable area; nullopt removes the limit.
@@ -103,17 +139,37 @@ public:
     QImage LayeredPicture() const { return m_layeredPicture; }
 
     // ---- Input -------------------------------------------------------------------------
+    // The capture holder gets every mouse message. The window that loses the capture gets
+    // WM_CAPTURECHANGED with the new holder in lParam: null when the capture was released,
+    // or lost outside this program (another application or the window manager took the
+    // pointer, or the holder's top-level window or the whole program lost activation).
     CWnd* SetCapture();
     static bool ReleaseCapture();
     static CWnd* GetCapture();
+    // Keyboard focus: WM_KILLFOCUS to the window losing it (wParam = the new one), then
+    // WM_SETFOCUS to this one (wParam = the old one). Asks the window system to activate
+    // this window's top-level window when the program is active and it is not.
     CWnd* SetFocus();
     // Takes the keyboard focus from every window.
     static void ClearFocus();
     static CWnd* GetFocus();
+    // The next (or, with `previous`, the preceding) visible, enabled WS_TABSTOP window
+    // after `control` among this window's descendants, in creation order and inside child
+    // windows too, wrapping around. `control` null starts before the first. Null when no
+    // window qualifies.
+    CWnd* GetNextDlgTabItem(const CWnd* control, bool previous = false) const;
     // TME_LEAVE: one WM_MOUSELEAVE when the pointer next leaves the window.
     bool TrackMouseEvent(DWORD flags);
     UINT SetTimer(UINT id, UINT elapseMs);
     bool KillTimer(UINT id);
+
+    // ---- Activation (top-level windows) ------------------------------------------------
+    // Asks the window system to make this window's top-level window the active window;
+    // WM_ACTIVATE follows when it does. A pop-up (drop list) takes the keyboard this way:
+    // SetActiveWindow, then SetFocus. Answers the window that was active.
+    CWnd* SetActiveWindow();
+    // The program's active top-level window; null while another application is active.
+    static CWnd* GetActiveWindow();
 
     // ---- Caret (one per process, owned by one window) ----------------------------------
     void CreateSolidCaret(int width, int height);
@@ -150,6 +206,10 @@ protected:
     virtual void OnLButtonDown(UINT flags, CPoint point);
     virtual void OnLButtonUp(UINT flags, CPoint point);
     virtual void OnLButtonDblClk(UINT flags, CPoint point);
+    // WM_MOUSEWHEEL reaches the focus window first (the window under the pointer when no
+    // window has the focus); `delta` is signed, 120 per notch, smaller steps from
+    // fine-resolution wheels; `screenPoint` is the pointer. Answer true when handled; the
+    // default sends the message on to the parent.
     virtual bool OnMouseWheel(UINT flags, short delta, CPoint screenPoint);
     virtual void OnMouseLeave();
     virtual void OnCaptureChanged(CWnd* newCapture);
@@ -162,10 +222,19 @@ protected:
     virtual LRESULT OnThemeChanged();
     virtual void OnClose();
     virtual void OnNcLButtonDown(UINT hitTest, CPoint point);
+    // Top-level windows: `state` WA_ACTIVE or WA_INACTIVE; `other` the program's window
+    // losing or gaining activation, if any. The default gives the focus back to the window
+    // that had it when this window was last active.
+    virtual void OnActivate(UINT state, CWnd* other, bool minimized);
+    // Top-level windows: the whole program gains or loses activation.
+    virtual void OnActivateApp(bool active);
     // WM_COMMAND: answers true when the command was taken.
     virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
     // Command routing: a window's own command handlers. Answers true when taken.
     virtual bool OnCmdMsg(UINT id, int code);
+    // WM_NOTIFY: wParam the sender's control id, lParam an NMHDR (or a record starting with
+    // one). Answers true when taken and sets *result, which SendMessage then returns.
+    virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Called after WM_NCDESTROY, when the window is gone.
     virtual void PostNcDestroy() {}
 
@@ -183,10 +252,25 @@ private:
 
     void DestroyTree();
     void ApplyTopLevelFlags();
+    bool IsToolPopup() const;
     void ReportMoveAndSize();
     void RaiseOwnedWindows();
     void StartManualMove();
     CRect PaintRectForDc() const { return m_paintRect; }
+
+    // Input and focus, from the window system (WndInput.cpp, WndFocus.cpp).
+    static void RouteKey(CWnd* receiver, UINT msg, WPARAM vk, LPARAM lParam, const QString& text,
+                         Qt::KeyboardModifiers modifiers);
+    static void RouteWheel(CWnd* receiver, WPARAM wParam, LPARAM lParam);
+    static bool PreTranslateFromFocus(MSG* msg);
+    void ActivationChanged(bool active);
+    static void ApplicationActivationChanged(bool active);
+    static void WatchApplicationActivation();
+    static void RaiseTopmostWindows();
+    void MoveFocusOffIfInside();
+    void ForgetAsFocus();
+    void ActivateAnotherInstead();
+    void RestoreFocus();
 
     QPointer<QWidget> m_widget;  // a CWndWidget
     QString m_className;
@@ -206,4 +290,17 @@ private:
     CRect m_paintRect;
     std::optional<QPoint> m_reportedPos;
     std::optional<QSize> m_reportedSize;
+    // Top-level windows: the window in this tree that had the focus last, given it back
+    // when this window is activated again.
+    CWnd* m_lastFocus = nullptr;
+
+    static CWnd* s_capture;
+    static CWnd* s_focus;
+    static CWnd* s_active;                  // the active top-level window, if ours
+    static std::vector<CWnd*> s_topLevels;  // every top-level window, in creation order
+    static std::vector<CWnd*> s_activated;  // those ever active, least recently first
 };
+
+// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is down with the key being
+// handled: negative when down, 0 when up.
+short GetKeyState(int vk);

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 
-#include "platform/Dialog.h"
 #include "platform/Wnd.h"
 #include "platform/WndClass.h"
 
@@ -55,7 +55,10 @@ bool CWndWidget::event(QEvent* event) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     }
-    if (event->type() == QEvent::WindowActivate && m_wnd) m_wnd->RaiseOwnedWindows();
+    // Qt passes these on to the children too; the top-level window is the one activated.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        m_wnd && isWindow())
+        m_wnd->ActivationChanged(event->type() == QEvent::WindowActivate);
     return QWidget::event(event);
 }
 
@@ -119,12 +122,13 @@ void CWndWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CWndWidget::wheelEvent(QWheelEvent* event) {
-    if (!m_wnd) return;
-    const int delta = event->angleDelta().y();
+    // Both count a standard notch as 120; a fast turn may add up beyond 16 bits.
+    const int delta = std::clamp(event->angleDelta().y(), -32768, 32767);
+    if (!m_wnd || delta == 0) return;
     const WPARAM wParam =
         MAKEWPARAM(static_cast<WORD>(MouseKeyFlags(event->buttons(), event->modifiers())),
                    static_cast<WORD>(static_cast<std::int16_t>(delta)));
-    m_wnd->SendMessage(WM_MOUSEWHEEL, wParam, PointParam(event->globalPosition()));
+    CWnd::RouteWheel(m_wnd, wParam, PointParam(event->globalPosition()));
 }
 
 void CWndWidget::leaveEvent(QEvent*) {
@@ -133,31 +137,25 @@ void CWndWidget::leaveEvent(QEvent*) {
     m_wnd->SendMessage(WM_MOUSELEAVE);
 }
 
+namespace {
+// Keys without a code of their own that give characters travel as VK_PACKET.
+UINT KeyCode(const QKeyEvent* event) {
+    const UINT vk = VirtualKeyFromQt(event->key());
+    return vk != 0 || event->text().isEmpty() ? vk : VK_PACKET;
+}
+}  // namespace
+
 void CWndWidget::keyPressEvent(QKeyEvent* event) {
-    if (!m_wnd || HandleDialogKey(event)) return;
-    CWnd* wnd = m_wnd;
+    const UINT vk = KeyCode(event);
+    if (!m_wnd || vk == 0) return;
     const LPARAM lParam = 1 | (event->isAutoRepeat() ? (LPARAM(1) << 30) : 0);
-    if (const UINT vk = VirtualKeyFromQt(event->key())) wnd->SendMessage(WM_KEYDOWN, vk, lParam);
-    for (const QChar c : event->text())
-        if (!c.isNull() && wnd->GetSafeHwnd()) wnd->SendMessage(WM_CHAR, c.unicode(), lParam);
+    CWnd::RouteKey(m_wnd, WM_KEYDOWN, vk, lParam, event->text(), event->modifiers());
 }
 
 void CWndWidget::keyReleaseEvent(QKeyEvent* event) {
-    if (!m_wnd || event->isAutoRepeat()) return;
-    if (const UINT vk = VirtualKeyFromQt(event->key()))
-        m_wnd->SendMessage(WM_KEYUP, vk, 1 | (LPARAM(3) << 30));
-}
-
-// Escape, Enter and Tab work as in every dialog unless the focused window wants them.
-bool CWndWidget::HandleDialogKey(QKeyEvent* event) {
-    const int key = event->key();
-    if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    const auto wants = static_cast<UINT>(m_wnd->SendMessage(WM_GETDLGCODE));
-    if (wants & DLGC_WANTALLKEYS) return false;
-    auto* dialog = dynamic_cast<CDialog*>(m_wnd->GetTopLevelParent());
-    if (!dialog) return false;
-    dialog->PostMessage(WM_COMMAND, key == Qt::Key_Escape ? IDCANCEL : IDOK, 0);
-    return true;
+    const UINT vk = KeyCode(event);
+    if (!m_wnd || vk == 0 || event->isAutoRepeat()) return;
+    CWnd::RouteKey(m_wnd, WM_KEYUP, vk, 1 | (LPARAM(3) << 30), {}, event->modifiers());
 }
 
 void CWndWidget::moveEvent(QMoveEvent*) {
@@ -228,6 +226,20 @@ UINT VirtualKeyFromQt(int qtKey) {
             return VK_INSERT;
         case Qt::Key_Delete:
             return VK_DELETE;
+        case Qt::Key_CapsLock:
+            return VK_CAPITAL;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return VK_OEM_PLUS;
+        case Qt::Key_Comma:
+        case Qt::Key_Less:
+            return VK_OEM_COMMA;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            return VK_OEM_MINUS;
+        case Qt::Key_Period:
+        case Qt::Key_Greater:
+            return VK_OEM_PERIOD;
         default:
             return 0;
     }

@@ -43,7 +43,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool HandleDialogKey(QKeyEvent* event);
     void SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg);
 
     CWnd* m_wnd;

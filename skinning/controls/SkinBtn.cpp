@@ -77,7 +77,7 @@ bool CSkinBtn::HitTest(int x, int y) {
 }
 
 std::optional<UINT> CSkinBtn::ShownState() const {
-    auto has = [this](UINT state) { return StateBitmap(static_cast<int>(state)) != nullptr; };
+    auto has = [this](UINT state) { return StateBitmap(static_cast<WORD>(state)) != nullptr; };
     const bool checkedToggle = m_toggle && m_checked;
     if (!IsWindowEnabled() && has(kButtonDisabled)) return kButtonDisabled;
     if (m_pressed && has(kButtonDown)) return kButtonDown;
@@ -93,7 +93,7 @@ void CSkinBtn::DrawControl(CDC* dc, const CRect& rect) {
     const std::optional<UINT> state = ShownState();
     if (!state || !dc || !dc->Painter()) return;
     const QRect area = rect.ToQRect();
-    dc->Painter()->drawImage(area.topLeft(), *StateBitmap(static_cast<int>(*state)), area);
+    dc->Painter()->drawImage(area.topLeft(), *StateBitmap(static_cast<WORD>(*state)), area);
 }
 
 bool CSkinBtn::Counts(CPoint point) {

@@ -48,14 +48,14 @@ bool CSkinCtrlBase::HitTest(int, int) {
     return true;
 }
 
-void CSkinCtrlBase::SetStateBitmap(int state, const QImage& picture) {
+void CSkinCtrlBase::SetStateBitmap(WORD state, const QImage& picture) {
     if (picture.isNull())
         m_stateTextures.erase(state);
     else
         m_stateTextures[state] = picture.copy();
 }
 
-const QImage* CSkinCtrlBase::StateBitmap(int state) const {
+const QImage* CSkinCtrlBase::StateBitmap(WORD state) const {
     const auto it = m_stateTextures.find(state);
     return it == m_stateTextures.end() ? nullptr : &it->second;
 }

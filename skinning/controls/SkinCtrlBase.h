@@ -25,10 +25,10 @@ public:
     // Draws the control's pictures and text over the background.
     virtual void DrawControl(CDC* dc, const CRect& rect) = 0;
     // Keeps a copy of `picture` for `state`, replacing the one held; a null picture
-    // leaves the state without one.
-    virtual void SetStateBitmap(int state, const QImage& picture);
+    // leaves the state without one. State numbers are 16-bit values.
+    virtual void SetStateBitmap(WORD state, const QImage& picture);
 
-    const QImage* StateBitmap(int state) const;
+    const QImage* StateBitmap(WORD state) const;
     bool IsHovering() const { return m_hover; }
     bool IsBackgroundStale() const { return m_backgroundStale; }
     const std::optional<QPixmap>& CachedBackground() const { return m_cachedBackground; }
@@ -49,7 +49,7 @@ private:
     QString m_windowClassName;
     bool m_backgroundStale = true;
     std::optional<QPixmap> m_cachedBackground;
-    std::map<int, QImage> m_stateTextures;
+    std::map<WORD, QImage> m_stateTextures;
 };
 
 // The colour a background is filled with where a control reaches beyond its parent's

@@ -1,0 +1,187 @@
+// CWnd: keyboard focus and activation. One window of the program has the focus at a time;
+// it loses it (WM_KILLFOCUS) when its top-level window loses activation and gets it back
+// (WM_SETFOCUS) when that window is activated again. Dialog navigation walks the tab
+// stops in creation order.
+#include <QApplication>
+#include <algorithm>
+
+#include "platform/Wnd.h"
+#include "platform/WndWidget.h"
+
+CWnd* CWnd::s_focus = nullptr;
+CWnd* CWnd::s_active = nullptr;
+std::vector<CWnd*> CWnd::s_topLevels;
+std::vector<CWnd*> CWnd::s_activated;
+
+namespace {
+
+CWnd* WndOf(QWidget* widget) {
+    auto* wndWidget = qobject_cast<CWndWidget*>(widget);
+    return wndWidget ? wndWidget->Wnd() : nullptr;
+}
+
+}  // namespace
+
+// ---- Focus ------------------------------------------------------------------------------
+
+CWnd* CWnd::SetFocus() {
+    CWnd* previous = s_focus;
+    if (previous == this || !m_widget) return previous;
+    s_focus = this;
+    GetTopLevelParent()->m_lastFocus = this;
+    if (previous) previous->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(this));
+    if (s_focus != this || !m_widget) return previous;  // the loser moved the focus elsewhere
+    m_widget->setFocus(Qt::OtherFocusReason);
+    // Typing goes to the focus window: its top-level window becomes the active one, unless
+    // another application is active (the program does not steal the keyboard from it).
+    QWidget* window = m_widget->window();
+    if (QApplication::activeWindow() && QApplication::activeWindow() != window &&
+        window->isVisible())
+        window->activateWindow();
+    SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(previous));
+    return previous;
+}
+
+void CWnd::ClearFocus() {
+    CWnd* previous = s_focus;
+    s_focus = nullptr;
+    if (!previous) return;
+    previous->GetTopLevelParent()->m_lastFocus = nullptr;
+    if (previous->m_widget) previous->m_widget->clearFocus();
+    previous->SendMessage(WM_KILLFOCUS, 0);
+}
+
+CWnd* CWnd::GetFocus() {
+    return s_focus;
+}
+
+void CWnd::ForgetAsFocus() {
+    if (s_focus == this) s_focus = nullptr;
+    CWnd* top = GetTopLevelParent();
+    if (top->m_lastFocus == this) top->m_lastFocus = nullptr;
+}
+
+// A focus window that is hidden or disabled, itself or through a parent, passes the focus
+// to the next tab stop; with none left, no window keeps it.
+void CWnd::MoveFocusOffIfInside() {
+    CWnd* focus = s_focus;
+    if (!focus || (focus != this && !IsChild(focus))) return;
+    CWnd* top = focus->GetTopLevelParent();
+    CWnd* next = top == this ? nullptr : top->GetNextDlgTabItem(focus);
+    if (next && next != focus)
+        next->SetFocus();
+    else
+        ClearFocus();
+}
+
+void CWnd::RestoreFocus() {
+    CWnd* last = m_lastFocus;
+    if (!last || (s_focus && (s_focus == this || IsChild(s_focus)))) return;
+    if (last->IsWindowVisible() && last->IsWindowEnabled()) last->SetFocus();
+}
+
+// ---- Dialog navigation ------------------------------------------------------------------
+
+CWnd* CWnd::GetNextDlgTabItem(const CWnd* control, bool previous) const {
+    // Every descendant, each window before its children, in creation order.
+    std::vector<CWnd*> order;
+    const auto collect = [&order](const auto& self, const CWnd* wnd) -> void {
+        for (CWnd* child : wnd->m_children) {
+            order.push_back(child);
+            self(self, child);
+        }
+    };
+    collect(collect, this);
+    const auto isTabStop = [this](const CWnd* wnd) {
+        if (!(wnd->m_style & WS_TABSTOP)) return false;
+        for (const CWnd* up = wnd; up != this; up = up->m_parent)
+            if (!up->m_widget || !(up->m_style & WS_VISIBLE) || (up->m_style & WS_DISABLED))
+                return false;
+        return true;
+    };
+    const int count = static_cast<int>(order.size());
+    const auto at = std::find(order.begin(), order.end(), control);
+    // Not among the descendants: start before the first (after the last going back).
+    const int start =
+        at != order.end() ? static_cast<int>(at - order.begin()) : (previous ? count : -1);
+    const int step = previous ? -1 : 1;
+    for (int i = 1; i <= count; ++i) {
+        const int index = ((start + step * i) % count + count) % count;
+        if (isTabStop(order[static_cast<size_t>(index)])) return order[static_cast<size_t>(index)];
+    }
+    return nullptr;
+}
+
+// ---- Activation -------------------------------------------------------------------------
+
+CWnd* CWnd::SetActiveWindow() {
+    CWnd* previous = GetActiveWindow();
+    if (m_widget) m_widget->window()->activateWindow();
+    return previous;
+}
+
+CWnd* CWnd::GetActiveWindow() {
+    return WndOf(QApplication::activeWindow());
+}
+
+// The window system activated or deactivated this top-level window.
+void CWnd::ActivationChanged(bool active) {
+    if (active) {
+        CWnd* other = s_active != this ? s_active : nullptr;
+        s_active = this;
+        s_activated.erase(std::remove(s_activated.begin(), s_activated.end(), this),
+                          s_activated.end());
+        s_activated.push_back(this);
+        RaiseOwnedWindows();
+        RaiseTopmostWindows();
+        SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic() ? 1 : 0), ToLParam(other));
+        return;
+    }
+    if (s_active == this) s_active = nullptr;
+    // A window whose top-level window is no longer active cannot hold the mouse.
+    if (s_capture && s_capture->GetTopLevelParent() == this) ReleaseCapture();
+    if (s_focus && s_focus->GetTopLevelParent() == this) {
+        CWnd* focus = s_focus;
+        s_focus = nullptr;  // remembered in m_lastFocus for the return
+        focus->SendMessage(WM_KILLFOCUS, 0);
+    }
+    CWnd* other = GetActiveWindow();
+    if (m_widget)
+        SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic() ? 1 : 0),
+                    ToLParam(other != this ? other : nullptr));
+}
+
+// The whole program gained or lost activation: another application, or the window
+// manager, has the keyboard and the pointer now.
+void CWnd::ApplicationActivationChanged(bool active) {
+    if (!active) ReleaseCapture();
+    for (CWnd* top : std::vector<CWnd*>(s_topLevels))
+        if (IsWindow(top)) top->SendMessage(WM_ACTIVATEAPP, active ? 1 : 0);
+}
+
+void CWnd::WatchApplicationActivation() {
+    static QMetaObject::Connection connection;
+    if (connection || !qGuiApp) return;
+    connection = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+                                  [](Qt::ApplicationState state) {
+                                      ApplicationActivationChanged(state == Qt::ApplicationActive);
+                                  });
+}
+
+void CWnd::RaiseTopmostWindows() {
+    for (CWnd* top : s_topLevels)
+        if ((top->m_exStyle & WS_EX_TOPMOST) && top->m_widget && top->m_widget->isVisible())
+            top->m_widget->raise();
+}
+
+// The active window is going away: the window active before it takes over, as the
+// window manager would do for a managed window.
+void CWnd::ActivateAnotherInstead() {
+    for (auto it = s_activated.rbegin(); it != s_activated.rend(); ++it) {
+        CWnd* wnd = *it;
+        if (wnd != this && wnd->m_widget && wnd->m_widget->isVisible() && wnd->IsWindowEnabled()) {
+            wnd->SetActiveWindow();
+            return;
+        }
+    }
+}
