@@ -131,20 +131,13 @@ bool CDialog::PreTranslateMessage(MSG* msg) {
 }
 
 bool CDialog::IsDialogMessage(MSG* msg) {
-    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR) return false;
+    if (msg->message != WM_KEYDOWN) return false;
     CWnd* focus = msg->hwnd;
     if (focus != this && !IsChild(focus)) return false;
     const auto wants = static_cast<UINT>(
         focus->SendMessage(WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
     if ((wants & DLGC_WANTALLKEYS) || !IsWindow(this)) return false;
 
-    if (msg->message == WM_CHAR) {
-        const bool dialogKey = msg->wParam == '\t' || msg->wParam == '\r' || msg->wParam == 0x1B;
-        const bool wanted =
-            (wants & DLGC_WANTCHARS) || (msg->wParam == '\t' && (wants & DLGC_WANTTAB));
-        return dialogKey && !wanted;
-    }
-    const bool back = GetKeyState(VK_SHIFT) < 0;
     switch (msg->wParam) {
         case VK_ESCAPE:
             SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -154,7 +147,7 @@ bool CDialog::IsDialogMessage(MSG* msg) {
             return true;
         case VK_TAB:
             if (wants & DLGC_WANTTAB) return false;
-            back ? PrevDlgCtrl() : NextDlgCtrl();
+            MoveFocus(GetKeyState(VK_SHIFT) < 0);
             return true;
         case VK_LEFT:
         case VK_UP:
@@ -162,21 +155,16 @@ bool CDialog::IsDialogMessage(MSG* msg) {
         case VK_DOWN:
             if (wants & DLGC_WANTARROWS) return false;
             // There are no control groups here: the arrows move through the tab stops.
-            (msg->wParam == VK_LEFT || msg->wParam == VK_UP) ? PrevDlgCtrl() : NextDlgCtrl();
+            MoveFocus(msg->wParam == VK_LEFT || msg->wParam == VK_UP);
             return true;
         default:
             return false;
     }
 }
 
-void CDialog::NextDlgCtrl() {
+void CDialog::MoveFocus(bool back) {
     CWnd* focus = GetFocus();
-    GotoDlgCtrl(GetNextDlgTabItem(IsChild(focus) ? focus : nullptr, false));
-}
-
-void CDialog::PrevDlgCtrl() {
-    CWnd* focus = GetFocus();
-    GotoDlgCtrl(GetNextDlgTabItem(IsChild(focus) ? focus : nullptr, true));
+    GotoDlgCtrl(GetNextDlgTabItem(IsChild(focus) ? focus : nullptr, back));
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control) {

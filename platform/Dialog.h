@@ -51,13 +51,15 @@ public:
     // The dialog keys, after the windows on the way up from the focus window had their
     // turn: Escape sends IDCANCEL, Enter IDOK, Tab and Shift+Tab move the focus to the next
     // and previous tab stop, and the arrow keys move it as well (right and down forward).
-    // Each key is left to the focus window when its WM_GETDLGCODE asks for it
-    // (DLGC_WANTALLKEYS, DLGC_WANTTAB, DLGC_WANTARROWS). The characters of these keys reach
-    // only windows that answer DLGC_WANTCHARS. Answers true when the message was taken.
+    // Each key is left to the focus window when its WM_GETDLGCODE (wParam the key, lParam
+    // the MSG) asks for it: DLGC_WANTALLKEYS, DLGC_WANTTAB, DLGC_WANTARROWS. Characters
+    // always reach the focus window (there are no mnemonics). Answers true when the
+    // message was taken.
     bool IsDialogMessage(MSG* msg);
     bool PreTranslateMessage(MSG* msg) override;
-    void NextDlgCtrl();
-    void PrevDlgCtrl();
+    void NextDlgCtrl() { MoveFocus(false); }
+    void PrevDlgCtrl() { MoveFocus(true); }
+    // Gives the focus to `control`, one of this dialog's windows.
     void GotoDlgCtrl(CWnd* control);
 
 protected:
@@ -73,6 +75,7 @@ protected:
 
 private:
     void CreateTemplateItems();
+    void MoveFocus(bool back);
 
     DialogTemplate m_template;
     CWnd* m_parentWnd;

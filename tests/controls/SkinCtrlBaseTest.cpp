@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "ControlsSupport.h"
+#include "skinning/controls/SkinControlRecord.h"
 #include "skinning/controls/SkinCtrlBase.h"
 
 namespace {
@@ -187,6 +188,20 @@ TEST_F(ControlBaseTest, SecondPictureForAStateReplacesACopyOfTheFirst) {
     ASSERT_TRUE(control.StateBitmap(9));
     EXPECT_EQ(control.StateBitmap(9)->size(), QSize(3, 3));
     EXPECT_EQ(control.StateBitmap(5), nullptr);
+}
+
+TEST_F(ControlBaseTest, StateNumbersFromARecordCountByTheirLow16Bits) {
+    SkinControlRecord record;
+    record.width = record.height = 10;
+    record.StorePicture(3, Solid(3, 3, kRed));
+    record.StorePicture(0x10003, Solid(4, 4, kGreen));  // handed on later: its picture stays
+    record.StorePicture(0x20007, Solid(7, 7, kBlue));
+    ProbeCtrl control;
+    ASSERT_TRUE(CreateControlFromRecord(control, record, &parent, WS_CHILD));
+    ASSERT_TRUE(control.StateBitmap(3));
+    EXPECT_EQ(control.StateBitmap(3)->pixel(0, 0), kGreen);
+    ASSERT_TRUE(control.StateBitmap(7));
+    EXPECT_EQ(control.StateBitmap(7)->size(), QSize(7, 7));
 }
 
 TEST_F(ControlBaseTest, PrintDrawsBackgroundAndControlEvenWhenHidden) {

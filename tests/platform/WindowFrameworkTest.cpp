@@ -1,5 +1,6 @@
 // The window framework as controls rely on it: message order, capture, hover tracking,
-// timers, state messages, command routing and the modal dialog.
+// timers, state messages, notifications, device contexts, command routing and the modal
+// dialog. Keys, focus and activation have their own file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,44 +11,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include "FrameworkSupport.h"
 #include "platform/ComboBox.h"
 #include "platform/Dc.h"
 #include "platform/Dialog.h"
+#include "platform/MessageBeep.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
 namespace {
-
-// A window that records every message it gets, and can react to one message by doing
-// something else (to see what happens while that message is handled).
-class RecordingWnd : public CWnd {
-public:
-    struct Seen {
-        UINT msg;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    std::vector<Seen> seen;
-    std::function<void(UINT, WPARAM)> onMessage;
-
-    std::vector<UINT> Ids(std::initializer_list<UINT> only) const {
-        std::vector<UINT> ids;
-        for (const Seen& s : seen)
-            if (std::find(only.begin(), only.end(), s.msg) != only.end()) ids.push_back(s.msg);
-        return ids;
-    }
-    int Count(UINT msg) const {
-        return static_cast<int>(
-            std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.msg == msg; }));
-    }
-
-protected:
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        seen.push_back({msg, wParam, lParam});
-        if (onMessage) onMessage(msg, wParam);
-        return CWnd::WindowProc(msg, wParam, lParam);
-    }
-};
 
 constexpr UINT WM_TEST_A = WM_USER + 1;
 constexpr UINT WM_TEST_B = WM_USER + 2;
@@ -194,6 +166,108 @@ TEST_F(Windows, DestroyingTheParentDestroysChildrenAfterIt) {
     EXPECT_EQ(b.GetSafeHwnd(), nullptr);
 }
 
+// A sender's notification record: the header, then its own fields.
+struct TestNotify {
+    NMHDR hdr;
+    QString url;
+};
+
+TEST_F(Windows, NotifyReachesOnNotifyWithTheHeaderAndAnswersItsResult) {
+    struct Listener : CWnd {
+        std::vector<std::pair<UINT, QString>> got;  // code, url
+        bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+            const auto* record = reinterpret_cast<const TestNotify*>(lParam);
+            if (record->hdr.code == 9) return false;  // not ours
+            EXPECT_EQ(wParam, record->hdr.idFrom);
+            got.emplace_back(record->hdr.code, record->url);
+            *result = record->hdr.code == 0 ? 1 : 0;  // cancels what code 0 asks
+            return true;
+        }
+    } listener;
+    ASSERT_TRUE(listener.CreateEx(0, "L", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    const struct {
+        UINT code;
+        LRESULT answer;
+    } cases[] = {{0, 1}, {5, 0}, {9, 0}};
+    for (const auto& c : cases) {
+        TestNotify record{{&a, 11, c.code}, "https://example.org/"};
+        EXPECT_EQ(listener.SendMessage(WM_NOTIFY, 11, reinterpret_cast<LPARAM>(&record)), c.answer)
+            << c.code;
+    }
+    EXPECT_EQ(listener.got, (std::vector<std::pair<UINT, QString>>{{0, "https://example.org/"},
+                                                                   {5, "https://example.org/"}}));
+}
+
+TEST(DeviceContext, RectangleUsesThePenForTheOutlineAndTheBrushInside) {
+    const QRgb none = 0xFF336699u;
+    const struct {
+        const char* name;
+        std::optional<QPen> pen;
+        std::optional<QBrush> brush;
+        std::vector<const char*> rows;  // '.' untouched, 'k' black, 'w' white, 'r' red, 'b' blue
+    } cases[] = {
+        {"a fresh context: black outline, white fill",
+         std::nullopt,
+         std::nullopt,
+         {".......", ".kkkkk.", ".kwwwk.", ".kkkkk.", "......."}},
+        {"no pen: the fill stops one short right and below",
+         QPen(Qt::NoPen),
+         std::nullopt,
+         {".......", ".wwww..", ".wwww..", ".......", "......."}},
+        {"no brush: the outline only",
+         std::nullopt,
+         QBrush(Qt::NoBrush),
+         {".......", ".kkkkk.", ".k...k.", ".kkkkk.", "......."}},
+        {"red pen, blue brush",
+         QPen(Qt::red, 1),
+         QBrush(Qt::blue),
+         {".......", ".rrrrr.", ".rbbbr.", ".rrrrr.", "......."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(7, 5, QImage::Format_ARGB32);
+        image.fill(none);
+        {
+            CImageDC dc(&image);
+            EXPECT_EQ(dc.GetCurrentPen(), QPen(Qt::black, 1));
+            EXPECT_EQ(dc.GetCurrentBrush(), QBrush(Qt::white));
+            if (c.pen) {
+                EXPECT_EQ(dc.SelectObject(*c.pen), QPen(Qt::black, 1));
+            }
+            if (c.brush) {
+                EXPECT_EQ(dc.SelectObject(*c.brush), QBrush(Qt::white));
+            }
+            dc.Rectangle(CRect(1, 1, 6, 4));
+        }
+        for (int y = 0; y < 5; ++y) {
+            std::string row;
+            for (int x = 0; x < 7; ++x) {
+                const QRgb p = image.pixel(x, y);
+                row += p == none          ? '.'
+                       : p == 0xFF000000u ? 'k'
+                       : p == 0xFFFFFFFFu ? 'w'
+                       : p == 0xFFFF0000u ? 'r'
+                       : p == 0xFF0000FFu ? 'b'
+                                          : '?';
+            }
+            EXPECT_EQ(row, c.rows[static_cast<size_t>(y)]) << "row " << y;
+        }
+    }
+}
+
+TEST_F(Windows, ClientContextCoversTheClientAreaAndMeasuresLikeTheWindow) {
+    QFont font("Liberation Sans");
+    font.setPointSizeF(20);
+    CDC* dc = a.GetDC();
+    ASSERT_TRUE(dc && dc->IsValid());
+    EXPECT_EQ(dc->GetClipBox(), CRect(0, 0, 50, 30));
+    dc->Painter()->setFont(font);
+    EXPECT_EQ(dc->Painter()->fontMetrics().height(), QFontMetrics(font, a.Widget()).height());
+    EXPECT_EQ(a.ReleaseDC(dc), 1);
+    a.DestroyWindow();
+    EXPECT_EQ(a.GetDC(), nullptr) << "no window, no context";
+}
+
 TEST_F(Windows, PrintDrawsThroughTheGivenContext) {
     struct Painter : CWnd {
         LRESULT OnPrint(CDC* dc, UINT) override {
@@ -329,7 +403,7 @@ TEST(Profile, StringAndBinaryValuesRoundTrip) {
     EXPECT_TRUE(QFile::exists(config.path() + "/Norvale/fitscout-profile-test.ini"));
 }
 
-TEST(MessageBox, GoesThroughTheInstalledSink) {
+TEST(MessageBox, BoxAndBellGoThroughTheInstalledSinks) {
     QStringList shown;
     auto previous = SetMessageSink([&](const QString& text, UINT) {
         shown << text;
@@ -338,6 +412,12 @@ TEST(MessageBox, GoesThroughTheInstalledSink) {
     AfxMessageBox("Could not load skin xml.", MB_OK);
     SetMessageSink(previous);
     EXPECT_EQ(shown, QStringList{"Could not load skin xml."});
+
+    std::vector<UINT> beeps;
+    auto previousBeep = SetBeepSink([&](UINT type) { beeps.push_back(type); });
+    EXPECT_TRUE(MessageBeep(MB_OK));
+    SetBeepSink(previousBeep);
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_OK});
 }
 
 }  // namespace
