@@ -27,6 +27,7 @@
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinDocument.h"
 #include "support/SkinSnippet.h"
+#include "support/WaitUntil.h"
 
 // Everything a control build touches outside the process, redirected into one temporary
 // folder for the life of the sandbox: the profile (region cache), the current directory
@@ -172,17 +173,6 @@ inline QImage PrintWindow(CWnd* wnd) {
 // What the window's widget shows when painted for real (paint event, double buffer).
 inline QImage Grab(CWnd* wnd) {
     return wnd->Widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// Lets the event loop run until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 // The window's rectangle in its parent's client coordinates.

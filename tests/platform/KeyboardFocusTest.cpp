@@ -10,8 +10,9 @@
 #include <map>
 #include <string>
 
-#include "FrameworkSupport.h"
 #include "platform/Dialog.h"
+#include "support/RecordingWnd.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ protected:
     }
     static void Activate(CWnd& wnd) {
         wnd.SetActiveWindow();
-        ASSERT_TRUE(WaitFor([&] { return CWnd::GetActiveWindow() == &wnd; }));
+        ASSERT_TRUE(WaitUntil([&] { return CWnd::GetActiveWindow() == &wnd; }));
     }
 
     RecordingWnd first;
@@ -369,13 +370,13 @@ TEST_F(Activation, PopupShowsWhereAskedWithoutActivationAndTakesTheKeyboardOnReq
     ASSERT_NE(up, nullptr);
     EXPECT_EQ(up->wParam, VK_DOWN);
     EXPECT_EQ(x.Count(WM_KEYUP), 0);
-    ASSERT_TRUE(WaitFor([&] { return CWnd::GetActiveWindow() == &list; }));
+    ASSERT_TRUE(WaitUntil([&] { return CWnd::GetActiveWindow() == &list; }));
     EXPECT_EQ(CWnd::GetFocus(), &list);
 
     // The pop-up goes: the window active before it takes over, with its focus.
     const int sets = x.Count(WM_SETFOCUS);
     list.DestroyWindow();
-    ASSERT_TRUE(WaitFor([&] { return CWnd::GetActiveWindow() == &first; }));
+    ASSERT_TRUE(WaitUntil([&] { return CWnd::GetActiveWindow() == &first; }));
     EXPECT_EQ(CWnd::GetFocus(), &x);
     EXPECT_EQ(x.Count(WM_SETFOCUS), sets + 1);
 }

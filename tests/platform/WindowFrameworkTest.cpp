@@ -11,13 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FrameworkSupport.h"
 #include "platform/ComboBox.h"
 #include "platform/Dc.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBeep.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
+#include "support/RecordingWnd.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
-// Helpers shared by the window framework tests: a window that records the messages it
-// gets, and waiting for the window system.
+// A window for framework tests that records the messages it gets.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -65,14 +62,3 @@ protected:
         return handlesWheel || CWnd::OnMouseWheel(flags, delta, point);
     }
 };
-
-// Lets the event loop run until the condition holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
