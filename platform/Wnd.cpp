@@ -76,7 +76,7 @@ bool CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
     if (m_owner) m_owner->m_owned.push_back(this);
     if (!child) {
         s_topLevels.push_back(this);
-        WatchApplicationActivation();
+        WatchApplication();
     }
 
     if (SendMessage(WM_CREATE) == -1) {

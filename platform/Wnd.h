@@ -180,7 +180,10 @@ public:
     static void DestroyCaret();
     static bool IsCaretShownForTest();
 
-    // The Qt widget behind the window (platform and tests only).
+    // The Qt widget behind the window. A window may host Qt widgets of its own inside it
+    // (a web view): while one has the keyboard, the window is the focus window, the
+    // widget gets the keys first, and the keys it does not accept reach the window the
+    // usual way (pre-translation, dialog keys, dispatch).
     QWidget* Widget() const;
 
 protected:
@@ -265,7 +268,7 @@ private:
     static bool PreTranslateFromFocus(MSG* msg);
     void ActivationChanged(bool active);
     static void ApplicationActivationChanged(bool active);
-    static void WatchApplicationActivation();
+    static void WatchApplication();
     static void RaiseTopmostWindows();
     void MoveFocusOffIfInside();
     void ForgetAsFocus();

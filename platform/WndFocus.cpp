@@ -20,6 +20,15 @@ CWnd* WndOf(QWidget* widget) {
     return wndWidget ? wndWidget->Wnd() : nullptr;
 }
 
+// The window hosting a Qt widget of its own (a web view, say): the nearest window around
+// a widget that is not a window's. Null for the windows' own widgets.
+CWnd* HostOf(QWidget* widget) {
+    if (!widget || qobject_cast<CWndWidget*>(widget)) return nullptr;
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (CWnd* host = WndOf(up)) return host;
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- Focus ------------------------------------------------------------------------------
@@ -31,7 +40,8 @@ CWnd* CWnd::SetFocus() {
     GetTopLevelParent()->m_lastFocus = this;
     if (previous) previous->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(this));
     if (s_focus != this || !m_widget) return previous;  // the loser moved the focus elsewhere
-    m_widget->setFocus(Qt::OtherFocusReason);
+    // A widget this window hosts keeps the keys it has: they are this window's.
+    if (HostOf(QApplication::focusWidget()) != this) m_widget->setFocus(Qt::OtherFocusReason);
     // Typing goes to the focus window: its top-level window becomes the active one, unless
     // another application is active (the program does not steal the keyboard from it).
     QWidget* window = m_widget->window();
@@ -47,7 +57,8 @@ void CWnd::ClearFocus() {
     s_focus = nullptr;
     if (!previous) return;
     previous->GetTopLevelParent()->m_lastFocus = nullptr;
-    if (previous->m_widget) previous->m_widget->clearFocus();
+    QWidget* keys = QApplication::focusWidget();
+    if (keys && (HostOf(keys) == previous || keys == previous->m_widget)) keys->clearFocus();
     previous->SendMessage(WM_KILLFOCUS, 0);
 }
 
@@ -159,13 +170,20 @@ void CWnd::ApplicationActivationChanged(bool active) {
         if (IsWindow(top)) top->SendMessage(WM_ACTIVATEAPP, active ? 1 : 0);
 }
 
-void CWnd::WatchApplicationActivation() {
-    static QMetaObject::Connection connection;
-    if (connection || !qGuiApp) return;
-    connection = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+void CWnd::WatchApplication() {
+    static QMetaObject::Connection activation;
+    static QMetaObject::Connection focus;
+    if (activation || !qApp) return;
+    activation = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
                                   [](Qt::ApplicationState state) {
                                       ApplicationActivationChanged(state == Qt::ApplicationActive);
                                   });
+    // A widget a window hosts took the keys (a click into a web page): the window that
+    // hosts it becomes the focus window.
+    focus = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        CWnd* host = HostOf(now);
+        if (host && s_focus != host) host->SetFocus();
+    });
 }
 
 void CWnd::RaiseTopmostWindows() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWheelEvent>
 #include <map>
@@ -379,6 +380,32 @@ TEST_F(Activation, PopupShowsWhereAskedWithoutActivationAndTakesTheKeyboardOnReq
     ASSERT_TRUE(WaitUntil([&] { return CWnd::GetActiveWindow() == &first; }));
     EXPECT_EQ(CWnd::GetFocus(), &x);
     EXPECT_EQ(x.Count(WM_SETFOCUS), sets + 1);
+}
+
+TEST_F(Activation, HostedQtWidgetTakesTheKeysItUsesAndLeavesTheRestToItsWindow) {
+    RecordingWnd host;
+    ASSERT_TRUE(host.Make(&first, WS_VISIBLE | WS_TABSTOP, 3, CRect(20, 50, 180, 80)));
+    auto* page = new QLineEdit(host.Widget());  // stands in for a web page
+    page->show();
+    x.SetFocus();
+    page->setFocus(Qt::MouseFocusReason);  // a click into it
+    EXPECT_EQ(CWnd::GetFocus(), &host);
+    EXPECT_EQ(x.Count(WM_KILLFOCUS), 1);
+    EXPECT_EQ(host.Count(WM_SETFOCUS), 1);
+
+    QTest::keyClicks(page, "ab");
+    EXPECT_EQ(page->text(), "ab");
+    EXPECT_EQ(host.Count(WM_KEYDOWN) + host.Count(WM_CHAR), 0) << "the page used them";
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_EQ(KeyDowns(host, VK_ESCAPE), 1) << "the page leaves Escape to the window";
+    ASSERT_FALSE(host.pretranslated.empty());
+    EXPECT_EQ(host.pretranslated.front().wParam, VK_ESCAPE);
+
+    host.SetFocus();
+    EXPECT_TRUE(page->hasFocus()) << "the window's focus is the page's";
+    CWnd::ClearFocus();
+    EXPECT_FALSE(page->hasFocus());
+    EXPECT_EQ(host.Count(WM_KILLFOCUS), 1);
 }
 
 // ---- Wheel ------------------------------------------------------------------------------
