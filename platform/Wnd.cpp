@@ -121,6 +121,7 @@ void CWnd::DestroyTree() {
     if (m_owner) Erase(m_owner->m_owned, this);
     Erase(s_topLevels, this);
     Erase(s_activated, this);
+    if (s_active == this) s_active = nullptr;
     m_parent = nullptr;
     m_owner = nullptr;
     auto* widget = static_cast<CWndWidget*>(m_widget.data());
