@@ -2,14 +2,15 @@
 
 #include <cstring>
 
+#include "skinning/browser/SimpleBrowser.h"
 #include "skinning/controls/SkinBtn.h"
 
 namespace {
 
 using Creator = std::unique_ptr<CWnd> (*)(pugi::xml_node, CWnd*);
 
-// Kinds not listed here (frame, edit, static, slider, progressbar, browser, listbox,
-// combobox) create nothing yet.
+// Kinds not listed here (frame, edit, static, slider, progressbar, listbox, combobox)
+// create nothing yet.
 const struct {
     const char* name;
     Creator create;
@@ -17,6 +18,10 @@ const struct {
     {"button",
      [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
          return CSkinBtn::CreateFromSkin(e, p);
+     }},
+    {"browser",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
+         return CSimpleBrowser::CreateFromSkin(e, p);
      }},
 };
 

@@ -1,0 +1,75 @@
+#include "skinning/browser/engine/WebEngineBrowser.h"
+
+#include <QLoggingCategory>
+#include <QWebEngineView>
+
+#include "skinning/browser/engine/SimpleBrowserControlSite.h"
+
+CWebEngineBrowser::CWebEngineBrowser(QWidget* host, IBrowserEngineEvents* events)
+    : m_events(events), m_view(new QWebEngineView(host)) {
+    m_view->setObjectName(QStringLiteral("SimpleBrowserPage"));
+    // The page shows no context menu of its own.
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_site = new CSimpleBrowserControlSite(events, m_view);
+    m_view->setPage(m_site);
+    ConnectEvents();
+    m_view->show();
+}
+
+CWebEngineBrowser::~CWebEngineBrowser() {
+    if (!m_view) return;
+    // Nothing the page does while it is torn down reaches the window any more.
+    m_site->DetachEvents();
+    m_site->disconnect(m_view);
+    delete m_view;
+}
+
+void CWebEngineBrowser::ConnectEvents() {
+    QObject::connect(m_site, &QWebEnginePage::loadStarted, m_view, [this] {
+        m_urlChangedDuringLoad = false;
+        m_events->OnDownloadBegin();
+    });
+    QObject::connect(m_site, &QWebEnginePage::loadProgress, m_view,
+                     [this](int progress) { m_events->OnProgressChange(progress, 100); });
+    QObject::connect(m_site, &QWebEnginePage::urlChanged, m_view, [this](const QUrl& url) {
+        m_urlChangedDuringLoad = true;
+        m_events->OnNavigateComplete(url.toString());
+    });
+    QObject::connect(m_site, &QWebEnginePage::loadFinished, m_view,
+                     [this](bool ok) { OnLoadFinished(ok); });
+    QObject::connect(m_site, &QWebEnginePage::linkHovered, m_view,
+                     [this](const QString& url) { m_events->OnStatusTextChange(url); });
+    QObject::connect(m_site, &QWebEnginePage::titleChanged, m_view,
+                     [this](const QString& title) { m_events->OnTitleChange(title); });
+}
+
+void CWebEngineBrowser::OnLoadFinished(bool ok) {
+    const QString url = m_site->url().toString();
+    if (ok && !m_urlChangedDuringLoad) m_events->OnNavigateComplete(url);
+    m_events->OnDownloadComplete();
+    if (ok) m_events->OnDocumentComplete(url);
+}
+
+void CWebEngineBrowser::Navigate(const QString& url) {
+    // Addresses as a user would type them: "example.org" is a web address, "/srv/a.html"
+    // a file.
+    m_view->setUrl(QUrl::fromUserInput(url));
+}
+
+void CWebEngineBrowser::Resize(int width, int height) {
+    m_view->setGeometry(0, 0, width, height);
+}
+
+QWidget* CWebEngineBrowser::View() const {
+    return m_view;
+}
+
+extern "C" Q_DECL_EXPORT IBrowserEngine* FitscoutCreateBrowserEngine(int interfaceVersion,
+                                                                     QWidget* host,
+                                                                     IBrowserEngineEvents* events) {
+    if (interfaceVersion != kBrowserEngineInterfaceVersion || !host || !events) return nullptr;
+    // The engine describes its graphics set-up on every start; the program writes nothing
+    // to the console.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    return new CWebEngineBrowser(host, events);
+}
