@@ -8,9 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "RatioReporter.h"
 #include "platform/WinApp.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
@@ -76,29 +75,6 @@ void BM_LoadStringInLanguage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStringInLanguage);
 
-// Prints as usual, then each measured cost as a multiple of its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        Ratio("bound selection, against bare pugixml", "BM_SelectBound", "BM_SelectPugixml");
-        Ratio("member text, against copying it", "BM_ReadMemberText", "BM_CopyText");
-        Ratio("localised lookup, against the table alone", "BM_LoadLocalizedString",
-              "BM_LoadStringInLanguage");
-    }
-
-private:
-    void Ratio(const char* what, const std::string& measured, const std::string& baseline) {
-        if (!m_times.count(measured) || !m_times.count(baseline) || m_times[baseline] <= 0) return;
-        std::printf("ratio %-45s %.2f\n", what, m_times[measured] / m_times[baseline]);
-    }
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +84,12 @@ int main(int argc, char** argv) {
     CWinApp winApp(QStringLiteral("fitscout-bench"));
     winApp.SetRegistryKey(QStringLiteral("Norvale"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({
+        {"bound selection, against bare pugixml", "BM_SelectBound", "BM_SelectPugixml"},
+        {"member text, against copying it", "BM_ReadMemberText", "BM_CopyText"},
+        {"localised lookup, against the table alone", "BM_LoadLocalizedString",
+         "BM_LoadStringInLanguage"},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -44,5 +44,5 @@ public:
 // version or the engine cannot start.
 constexpr int kBrowserEngineInterfaceVersion = 1;
 using CreateBrowserEngineFunction = IBrowserEngine* (*)(int interfaceVersion, QWidget* host,
-                                                       IBrowserEngineEvents* events);
+                                                        IBrowserEngineEvents* events);
 constexpr char kCreateBrowserEngineSymbol[] = "FitscoutCreateBrowserEngine";

@@ -62,8 +62,9 @@ std::unique_ptr<CSimpleBrowser> CSimpleBrowser::CreateFromSkin(pugi::xml_node el
     auto browser = std::make_unique<CSimpleBrowser>();
     const auto x = static_cast<int>(record.x);
     const auto y = static_cast<int>(record.y);
-    browser->Create(CRect(x, y, x + static_cast<int>(record.width), y + static_cast<int>(record.height)),
-                    parent, record.id);
+    browser->Create(
+        CRect(x, y, x + static_cast<int>(record.width), y + static_cast<int>(record.height)),
+        parent, record.id);
     if (!record.url.isEmpty()) browser->Navigate(record.url);
     browser->ShowWindow(SW_SHOWNORMAL);
     return browser;

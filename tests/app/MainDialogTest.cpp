@@ -15,6 +15,7 @@
 #include "app/ProductConfig.h"
 #include "platform/Process.h"
 #include "platform/WinApp.h"
+#include "support/ProcessMaps.h"
 
 namespace {
 
@@ -94,6 +95,15 @@ TEST_F(MainDialog, BuiltInSkinGivesTheTilesInTheirSlotsAndClicksOpenPagesThenThe
     EXPECT_TRUE(opened[2].startsWith(kReportStart)) << opened[2].toStdString();
     EXPECT_TRUE(opened[2].endsWith("&PlayNook=1&PlayNook=1")) << opened[2].toStdString();
     EXPECT_EQ(dialog.ClickedApps(), (QStringList{"PlayNook", "PlayNook"}));
+}
+
+// The web engine is a module of its own that only a browser element loads.
+TEST_F(MainDialog, BuiltInSkinNeverLoadsTheWebEngine) {
+    CFitscoutDlg dialog;
+    bool mapped = true;
+    Run(dialog, [&] { mapped = ProcessMapsLibrary(kWebEngineLibrary); });
+    EXPECT_FALSE(mapped);
+    EXPECT_FALSE(ProcessMapsLibrary("libfitscout-browser"));
 }
 
 TEST_F(MainDialog, DisabledTilesOpenNothing) {

@@ -2,8 +2,7 @@
 
 #include <QWebEngineProfile>
 
-CSimpleBrowserControlSite::CSimpleBrowserControlSite(IBrowserEngineEvents* events,
-                                                     QObject* parent)
+CSimpleBrowserControlSite::CSimpleBrowserControlSite(IBrowserEngineEvents* events, QObject* parent)
     // The default profile keeps nothing on disk: the program writes no files.
     : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent), m_events(events) {}
 

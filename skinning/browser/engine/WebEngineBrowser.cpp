@@ -25,16 +25,10 @@ CWebEngineBrowser::~CWebEngineBrowser() {
 }
 
 void CWebEngineBrowser::ConnectEvents() {
-    QObject::connect(m_site, &QWebEnginePage::loadStarted, m_view, [this] {
-        m_urlChangedDuringLoad = false;
-        m_events->OnDownloadBegin();
-    });
+    QObject::connect(m_site, &QWebEnginePage::loadStarted, m_view,
+                     [this] { m_events->OnDownloadBegin(); });
     QObject::connect(m_site, &QWebEnginePage::loadProgress, m_view,
                      [this](int progress) { m_events->OnProgressChange(progress, 100); });
-    QObject::connect(m_site, &QWebEnginePage::urlChanged, m_view, [this](const QUrl& url) {
-        m_urlChangedDuringLoad = true;
-        m_events->OnNavigateComplete(url.toString());
-    });
     QObject::connect(m_site, &QWebEnginePage::loadFinished, m_view,
                      [this](bool ok) { OnLoadFinished(ok); });
     QObject::connect(m_site, &QWebEnginePage::linkHovered, m_view,
@@ -43,9 +37,12 @@ void CWebEngineBrowser::ConnectEvents() {
                      [this](const QString& title) { m_events->OnTitleChange(title); });
 }
 
+// The engine tells when a load ends, not when its document arrives (its address changes
+// as soon as a navigation is asked for), so a navigation counts as complete when its load
+// ends well.
 void CWebEngineBrowser::OnLoadFinished(bool ok) {
     const QString url = m_site->url().toString();
-    if (ok && !m_urlChangedDuringLoad) m_events->OnNavigateComplete(url);
+    if (ok) m_events->OnNavigateComplete(url);
     m_events->OnDownloadComplete();
     if (ok) m_events->OnDocumentComplete(url);
 }

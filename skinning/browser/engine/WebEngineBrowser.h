@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QUrl>
 
 #include "skinning/browser/BrowserEngine.h"
 
@@ -26,7 +25,4 @@ private:
     IBrowserEngineEvents* m_events;
     QPointer<QWebEngineView> m_view;
     CSimpleBrowserControlSite* m_site;  // owned by the view
-    // Whether the load under way has reached its new address yet; a load that never
-    // changes the address (a reload) completes its navigation when it finishes.
-    bool m_urlChangedDuringLoad = false;
 };
