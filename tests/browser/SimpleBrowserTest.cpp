@@ -127,6 +127,23 @@ TEST_F(BrowserTest, FactoryMakesAVisibleBrowserOfTheElementsSizeOrZero) {
     EXPECT_EQ(client, CRect(0, 0, 0, 0));
 }
 
+TEST_F(BrowserTest, HugeElementSizesKeepThePageWithinWhatTheEngineCanDraw) {
+    struct Case {
+        const char* size;
+        QSize page;
+    } cases[] = {
+        {"<width>100000</width><height>300</height>", {8192, 300}},
+        {"<width>8192</width><height>8193</height>", {8192, 8192}},
+        {"<width>4294967295</width><height>4294967295</height>", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SkinSnippet skin(BrowserXml(c.size));
+        auto made = CSimpleBrowser::CreateFromSkin(skin.Element("browser"), &parent);
+        ASSERT_NE(made->PageView(), nullptr) << c.size;
+        EXPECT_EQ(made->PageView()->size(), c.page) << c.size;
+    }
+}
+
 // ---- The page --------------------------------------------------------------------------
 
 TEST_F(BrowserTest, PageShowsInsideTheWindowAtItsOffset) {

@@ -2,8 +2,19 @@
 
 #include <QLoggingCategory>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "skinning/browser/engine/SimpleBrowserControlSite.h"
+
+namespace {
+
+// The engine draws the page into pictures of the page's whole size; far larger ones (a
+// browser element 100000 pixels wide) exhaust memory and bring the process down. A page
+// is at most 8192 pixels a side (a 256 MiB picture); a larger browser shows the top-left
+// part of it.
+constexpr int kLargestPageSide = 8192;
+
+}  // namespace
 
 CWebEngineBrowser::CWebEngineBrowser(QWidget* host, IBrowserEngineEvents* events)
     : m_events(events), m_view(new QWebEngineView(host)) {
@@ -54,7 +65,8 @@ void CWebEngineBrowser::Navigate(const QString& url) {
 }
 
 void CWebEngineBrowser::Resize(int width, int height) {
-    m_view->setGeometry(0, 0, width, height);
+    m_view->setGeometry(0, 0, std::clamp(width, 0, kLargestPageSide),
+                        std::clamp(height, 0, kLargestPageSide));
 }
 
 QWidget* CWebEngineBrowser::View() const {
