@@ -42,7 +42,8 @@ void SetBrowserModuleFileForTest(const QString& file) {
 }
 
 std::unique_ptr<IBrowserEngine> CreateBrowserEngine(QWidget* host, IBrowserEngineEvents* events) {
+    if (!host) return nullptr;
     const CreateBrowserEngineFunction create = EntryPoint();
-    if (!create || !host) return nullptr;
+    if (!create) return nullptr;
     return std::unique_ptr<IBrowserEngine>(create(kBrowserEngineInterfaceVersion, host, events));
 }

@@ -105,6 +105,12 @@ void CSimpleBrowser::OnSetFocus(CWnd* oldWnd) {
     if (m_engine) m_engine->View()->setFocus(Qt::OtherFocusReason);
 }
 
+// The page takes every key while it has the focus: Enter in a page's field or Escape in
+// a page's menu are the page's, not the dialog's.
+UINT CSimpleBrowser::OnGetDlgCode() {
+    return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+}
+
 void CSimpleBrowser::OnDestroy() {
     // The page goes before its host widget does.
     m_engine.reset();

@@ -91,6 +91,7 @@ protected:
 
     void OnSize(UINT type, int cx, int cy) override;
     void OnSetFocus(CWnd* oldWnd) override;
+    UINT OnGetDlgCode() override;
     void OnDestroy() override;
 
 private:

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include "BrowserSupport.h"
+#include "platform/Dialog.h"
 #include "skinning/browser/BrowserModule.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/resources/ControlIdMap.h"
@@ -26,6 +27,23 @@ QString Page(const QString& title, const QString& body = {}, const QString& styl
 
 QString BrowserXml(const QString& inside, const QString& attributes = {}) {
     return QStringLiteral("<xml><browser%1>%2</browser></xml>").arg(attributes, inside);
+}
+
+// A page body whose title becomes the name of each key the page gets, in a text field
+// that has the page's focus.
+const QString kKeyNamingScript = QStringLiteral(
+    "<input autofocus><script>addEventListener('keydown', e => document.title = e.key)"
+    "</script>");
+
+// Presses the key in the focused widget until the page shows it has it: the page takes
+// the keyboard a moment after the browser gets the focus.
+bool PressUntilThePageHasIt(Qt::Key key, const std::function<bool()>& pageHasIt) {
+    return WaitUntil(
+        [&] {
+            if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, key);
+            return WaitUntil(pageHasIt, 200);
+        },
+        15000);
 }
 
 // Any pop-up menu or modal box that is open now.
@@ -341,15 +359,55 @@ TEST_F(BrowserTest, RightClickShowsNoMenu) {
 }
 
 TEST_F(BrowserTest, KeysGoToThePageWhenTheBrowserHasTheFocus) {
-    Open(pages.Add("keys.html", Page("Keys",
-                                     "<input id=\"f\" autofocus "
-                                     "oninput=\"document.title = 'typed ' + this.value\">")));
+    Open(pages.Add("keys.html", Page("Keys", kKeyNamingScript)));
     ASSERT_TRUE(parent.WaitForTitle("Keys"));
     parent.Widget()->activateWindow();
     browser->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != nullptr; }));
-    QTest::keyClicks(QApplication::focusWidget(), "abc");
-    EXPECT_TRUE(parent.WaitForTitle("typed abc"));
+    ASSERT_TRUE(PressUntilThePageHasIt(Qt::Key_A, [&] { return parent.HasTitle("a"); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    EXPECT_TRUE(parent.WaitForTitle("b"));
+}
+
+// A dialog holding a browser: records the commands that reach it and the page's title.
+class DialogWithBrowser : public CDialog {
+public:
+    DialogWithBrowser() : CDialog(DialogTemplate{}) {}
+    std::vector<UINT> commands;
+    QString title;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        if (msg == WM_NOTIFY) {
+            const auto* record = reinterpret_cast<const NMSIMPLEBROWSER*>(lParam);
+            if (record->hdr.code == SBN_TITLECHANGE) title = record->text;
+        }
+        return CDialog::WindowProc(msg, wParam, lParam);
+    }
+};
+
+TEST_F(BrowserTest, EnterAndEscapeTypedIntoThePageStayInThePage) {
+    DialogWithBrowser dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP,
+                                CRect(400, 50, 700, 250), nullptr, 0));
+    dialog.ShowWindow(SW_SHOW);
+    CSimpleBrowser page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), &dialog, kBrowserId));
+    page.ShowWindow(SW_SHOW);
+    page.Navigate(pages.Add("keys.html", Page("Keys", kKeyNamingScript)));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.title == "Keys"; }, 15000));
+    dialog.Widget()->activateWindow();
+    page.SetFocus();
+    ASSERT_TRUE(PressUntilThePageHasIt(Qt::Key_A, [&] { return dialog.title == "a"; }));
+    for (const auto& [key, name] :
+         {std::pair{Qt::Key_Return, "Enter"}, {Qt::Key_Escape, "Escape"}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(WaitUntil([&] { return dialog.title == name; })) << name;
+    }
+    QTest::qWait(200);
+    EXPECT_TRUE(dialog.commands.empty());
+    page.DestroyWindow();
+    dialog.DestroyWindow();
 }
 
 // ---- Size and lifetime ------------------------------------------------------------------

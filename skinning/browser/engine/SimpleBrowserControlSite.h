@@ -1,6 +1,7 @@
 // The page as the browser window hosts it: navigations of the top-level page are offered
-// to the window first, script errors stay silent, and page messages go through the window
-// unless they are the engine's own complaints about plug-ins.
+// to the window first, script errors stay silent, and page messages (alerts) are shown by
+// the window, except those naming " ActiveX ", which pages raise about plug-ins that a
+// hosted page never has.
 #pragma once
 
 #include <QWebEnginePage>
