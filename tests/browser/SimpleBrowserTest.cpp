@@ -293,6 +293,23 @@ TEST_F(BrowserTest, ParentAnsweringOneCancelsTheNavigation) {
     EXPECT_FALSE(parent.Has(SBN_DOCUMENTCOMPLETE, blocked));
 }
 
+TEST_F(BrowserTest, LinksAskingForANewWindowOpenNothing) {
+    const QString other = pages.Add("other.html", Page("Other"));
+    Open(pages.Add("opener.html",
+                   Page("Opener", QStringLiteral("<a id=\"n\" target=\"_blank\" href=\"%1\">n</a>")
+                                      .arg(other.toHtmlEscaped()))));
+    ASSERT_TRUE(parent.WaitForTitle("Opener"));
+    const int windows = QApplication::topLevelWidgets().size();
+    RunScript(
+        "document.getElementById('n').click(); window.open('other.html');"
+        "document.title = 'Clicked'");
+    ASSERT_TRUE(parent.WaitForTitle("Clicked"));
+    QTest::qWait(500);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_FALSE(parent.HasTitle("Other"));
+    EXPECT_FALSE(parent.Has(SBN_BEFORENAVIGATE2, other));
+}
+
 TEST_F(BrowserTest, InnerFrameNavigationsSendNoNavigationNotifications) {
     pages.Add("inner2.html", Page("Inner 2", "<script>parent.postMessage('moved', '*')</script>"));
     pages.Add("inner.html", Page("Inner", "<script>location.href = 'inner2.html'</script>"));
