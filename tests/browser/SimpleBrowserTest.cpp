@@ -9,7 +9,6 @@
 
 #include "BrowserSupport.h"
 #include "platform/Dialog.h"
-#include "skinning/browser/BrowserModule.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/resources/ControlIdMap.h"
 
