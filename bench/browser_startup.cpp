@@ -80,11 +80,10 @@ public:
     bool pageComplete = false;
 
 protected:
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_NOTIFY &&
-            reinterpret_cast<const NMHDR*>(lParam)->code == SBN_DOCUMENTCOMPLETE)
+    bool OnNotify(WPARAM, LPARAM lParam, LRESULT*) override {
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == SBN_DOCUMENTCOMPLETE)
             pageComplete = true;
-        return CSkinDialog::WindowProc(msg, wParam, lParam);
+        return true;
     }
 };
 

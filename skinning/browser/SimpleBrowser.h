@@ -11,14 +11,6 @@
 #include "platform/Wnd.h"
 #include "skinning/browser/BrowserEngine.h"
 
-// TODO(wm-notify): replaced by the window framework's own once it offers them.
-constexpr UINT WM_NOTIFY = 0x004E;
-struct NMHDR {
-    HWND hwndFrom = nullptr;
-    std::uintptr_t idFrom = 0;
-    UINT code = 0;
-};
-
 // Notification codes of the browser.
 enum SimpleBrowserNotification : UINT {
     SBN_BEFORENAVIGATE2 = 0,

@@ -90,14 +90,13 @@ public:
     }
 
 protected:
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg != WM_NOTIFY) return ParentWnd::WindowProc(msg, wParam, lParam);
+    bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         const auto* record = reinterpret_cast<const NMSIMPLEBROWSER*>(lParam);
         seen.push_back({wParam, record->hdr.hwndFrom, record->hdr.idFrom, record->hdr.code,
                         record->url, record->frame, record->postData != nullptr,
                         record->postDataSize, record->headers, record->progress,
                         record->progressMax, record->text});
-        if (record->hdr.code == SBN_BEFORENAVIGATE2 && answer) return answer(record->url);
-        return 0;
+        if (record->hdr.code == SBN_BEFORENAVIGATE2 && answer) *result = answer(record->url);
+        return true;
     }
 };

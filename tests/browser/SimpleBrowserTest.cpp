@@ -394,11 +394,12 @@ public:
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
         if (msg == WM_COMMAND) commands.push_back(LOWORD(wParam));
-        if (msg == WM_NOTIFY) {
-            const auto* record = reinterpret_cast<const NMSIMPLEBROWSER*>(lParam);
-            if (record->hdr.code == SBN_TITLECHANGE) title = record->text;
-        }
         return CDialog::WindowProc(msg, wParam, lParam);
+    }
+    bool OnNotify(WPARAM, LPARAM lParam, LRESULT*) override {
+        const auto* record = reinterpret_cast<const NMSIMPLEBROWSER*>(lParam);
+        if (record->hdr.code == SBN_TITLECHANGE) title = record->text;
+        return true;
     }
 };
 
