@@ -23,6 +23,9 @@ public:
     virtual void OnTitleChange(const QString& text) = 0;
     // A page message to show as a modal box; returns when the box is closed.
     virtual void ShowPageMessage(const QString& text) = 0;
+    // Tab (forward) or Shift+Tab went past the page's last or first field: the keyboard
+    // focus moves on to the next or previous control.
+    virtual void OnLeavePage(bool forward) = 0;
 
 protected:
     ~IBrowserEngineEvents() = default;

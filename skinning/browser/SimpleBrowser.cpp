@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/Dialog.h"
 #include "platform/WinApp.h"
 #include "platform/WndClass.h"
 #include "skinning/browser/BrowserModule.h"
@@ -33,6 +34,14 @@ public:
     void OnStatusTextChange(const QString& text) override { m_browser.OnStatusTextChange(text); }
     void OnTitleChange(const QString& text) override { m_browser.OnTitleChange(text); }
     void ShowPageMessage(const QString& text) override { AfxMessageBox(text, MB_OK); }
+    void OnLeavePage(bool forward) override {
+        auto* dialog = dynamic_cast<CDialog*>(m_browser.GetTopLevelParent());
+        if (!dialog) return;
+        if (forward)
+            dialog->NextDlgCtrl();
+        else
+            dialog->PrevDlgCtrl();
+    }
 
 private:
     CSimpleBrowser& m_browser;
@@ -105,8 +114,9 @@ void CSimpleBrowser::OnSetFocus(CWnd* oldWnd) {
     if (m_engine) m_engine->View()->setFocus(Qt::OtherFocusReason);
 }
 
-// The page takes every key while it has the focus: Enter in a page's field or Escape in
-// a page's menu are the page's, not the dialog's.
+// Every key the page leaves stays the browser's: Enter in a page's field or Escape never
+// end the dialog. Tab never comes here: the page moves through its own fields and hands
+// the focus on at their end (OnLeavePage).
 UINT CSimpleBrowser::OnGetDlgCode() {
     return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 }

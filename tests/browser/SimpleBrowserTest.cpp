@@ -427,6 +427,36 @@ TEST_F(BrowserTest, EnterAndEscapeTypedIntoThePageStayInThePage) {
     dialog.DestroyWindow();
 }
 
+TEST_F(BrowserTest, TabPastThePagesLastFieldMovesTheFocusOnAndShiftTabComesBack) {
+    DialogWithBrowser dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP,
+                                CRect(400, 50, 700, 250), nullptr, 0));
+    dialog.ShowWindow(SW_SHOW);
+    CSimpleBrowser page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), &dialog, kBrowserId));
+    page.ShowWindow(SW_SHOW);
+    CWnd next;
+    ASSERT_TRUE(next.CreateEx(0, QStringLiteral("Static"), QString(),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 120, 50, 140), &dialog,
+                              kBrowserId + 1));
+    page.Navigate(pages.Add("tab.html", Page("Tab", kKeyNamingScript)));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.title == "Tab"; }, 15000));
+    dialog.Widget()->activateWindow();
+    page.SetFocus();
+    ASSERT_TRUE(PressUntilThePageHasIt(Qt::Key_A, [&] { return dialog.title == "a"; }));
+    // The page's only field has the focus: Tab leaves the page.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return CWnd::GetFocus() == &next; }));
+    EXPECT_FALSE(page.PageView()->isAncestorOf(QApplication::focusWidget()));
+    // Shift+Tab comes back into the page, which has the keys again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(CWnd::GetFocus(), &page);
+    EXPECT_TRUE(PressUntilThePageHasIt(Qt::Key_B, [&] { return dialog.title == "b"; }));
+    next.DestroyWindow();
+    page.DestroyWindow();
+    dialog.DestroyWindow();
+}
+
 // ---- Size and lifetime ------------------------------------------------------------------
 
 TEST_F(BrowserTest, ResizingTheWindowResizesThePage) {

@@ -14,10 +14,28 @@ namespace {
 // part of it.
 constexpr int kLargestPageSide = 8192;
 
+// The page's view. The engine asks it to pass the keyboard focus on when Tab goes past the
+// page's last field (or Shift+Tab past its first); the browser's window decides where.
+class CPageView final : public QWebEngineView {
+public:
+    CPageView(QWidget* host, IBrowserEngineEvents* events)
+        : QWebEngineView(host), m_events(events) {}
+    void DetachEvents() { m_events = nullptr; }
+
+protected:
+    bool focusNextPrevChild(bool next) override {
+        if (m_events) m_events->OnLeavePage(next);
+        return true;
+    }
+
+private:
+    IBrowserEngineEvents* m_events;
+};
+
 }  // namespace
 
 CWebEngineBrowser::CWebEngineBrowser(QWidget* host, IBrowserEngineEvents* events)
-    : m_events(events), m_view(new QWebEngineView(host)) {
+    : m_events(events), m_view(new CPageView(host, events)) {
     m_view->setObjectName(QStringLiteral("SimpleBrowserPage"));
     // The page shows no context menu of its own.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -31,6 +49,7 @@ CWebEngineBrowser::~CWebEngineBrowser() {
     if (!m_view) return;
     // Nothing the page does while it is torn down reaches the window any more.
     m_site->DetachEvents();
+    static_cast<CPageView*>(m_view.data())->DetachEvents();
     m_site->disconnect(m_view);
     delete m_view;
 }
