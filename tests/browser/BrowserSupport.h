@@ -61,12 +61,13 @@ struct SeenNotification {
     QString text;
 };
 
-// A top-level window that records the notifications it gets. Its reply to
-// before-navigate comes from `answer` (0 when unset).
+// A top-level window that records the notifications it gets, then calls `then` with
+// each. Its reply to before-navigate comes from `answer` (0 when unset).
 class NotifyRecorder : public ParentWnd {
 public:
     std::vector<SeenNotification> seen;
     std::function<LRESULT(const QString& url)> answer;
+    std::function<void(const SeenNotification&)> then;
 
     std::vector<SeenNotification> WithCode(UINT code) const {
         std::vector<SeenNotification> found;
@@ -97,6 +98,7 @@ protected:
                         record->postDataSize, record->headers, record->progress,
                         record->progressMax, record->text});
         if (record->hdr.code == SBN_BEFORENAVIGATE2 && answer) *result = answer(record->url);
+        if (then) then(seen.back());
         return true;
     }
 };

@@ -486,6 +486,28 @@ TEST_F(BrowserTest, DestroyingTheBrowserReleasesThePageAndEndsItsNotifications) 
     browser->Navigate(pages.Url("slow.html"));  // no page: nothing happens
 }
 
+TEST_F(BrowserTest, ParentMayDestroyTheBrowserWhileItHandlesANotification) {
+    const QString leave = pages.Add("leave.html", Page("Leave"));
+    const QString stay = pages.Add("stay.html", Page("Stay"));
+    // Destroyed while the page asks whether it may go, and while it tells its new title.
+    for (UINT code : {SBN_BEFORENAVIGATE2, SBN_TITLECHANGE}) {
+        parent.then = nullptr;
+        parent.seen.clear();
+        Open(stay);
+        ASSERT_TRUE(parent.WaitForTitle("Stay")) << code;
+        QPointer<QWidget> page = browser->PageView();
+        parent.then = [&](const SeenNotification& n) {
+            if (n.code == code && (n.url == leave || n.text == "Leave")) browser->DestroyWindow();
+        };
+        browser->Navigate(leave);
+        ASSERT_TRUE(WaitUntil([&] { return browser->GetSafeHwnd() == nullptr; })) << code;
+        const size_t count = parent.seen.size();
+        EXPECT_TRUE(WaitUntil([&] { return page.isNull(); })) << code;
+        QTest::qWait(300);
+        EXPECT_EQ(parent.seen.size(), count) << code;
+    }
+}
+
 TEST_F(BrowserTest, BrowserDestroyedWhileLoadingEndsCleanly) {
     Open(pages.Add("big.html", Page("Big", QString("<p>text</p>").repeated(20000))));
     browser.reset();
