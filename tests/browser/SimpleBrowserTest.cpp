@@ -374,16 +374,6 @@ TEST_F(BrowserTest, RightClickShowsNoMenu) {
     EXPECT_FALSE(AnyMenuOrBoxShown());
 }
 
-TEST_F(BrowserTest, KeysGoToThePageWhenTheBrowserHasTheFocus) {
-    Open(pages.Add("keys.html", Page("Keys", kKeyNamingScript)));
-    ASSERT_TRUE(parent.WaitForTitle("Keys"));
-    parent.Widget()->activateWindow();
-    browser->SetFocus();
-    ASSERT_TRUE(PressUntilThePageHasIt(Qt::Key_A, [&] { return parent.HasTitle("a"); }));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
-    EXPECT_TRUE(parent.WaitForTitle("b"));
-}
-
 // A dialog holding a browser: records the commands that reach it and the page's title.
 class DialogWithBrowser : public CDialog {
 public:
@@ -403,58 +393,65 @@ protected:
     }
 };
 
-TEST_F(BrowserTest, EnterAndEscapeTypedIntoThePageStayInThePage) {
+// A dialog holding the browser and, after it, a second tab stop. The browser has the
+// focus and its page, which names every key it gets in its title, has the keys.
+class BrowserKeysTest : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        ASSERT_TRUE(dialog.CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP,
+                                    CRect(400, 50, 700, 250), nullptr, 0));
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), &dialog, kBrowserId));
+        page.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(next.CreateEx(0, QStringLiteral("Static"), QString(),
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 120, 50, 140),
+                                  &dialog, kBrowserId + 1));
+        page.Navigate(pages.Add("keys.html", Page("Keys", kKeyNamingScript)));
+        ASSERT_TRUE(WaitUntil([&] { return dialog.title == "Keys"; }, 15000));
+        dialog.Widget()->activateWindow();
+        page.SetFocus();
+        ASSERT_TRUE(PressUntilThePageHasIt(Qt::Key_A, [&] { return dialog.title == "a"; }));
+    }
+    void TearDown() override {
+        next.DestroyWindow();
+        page.DestroyWindow();
+        dialog.DestroyWindow();
+        BrowserTest::TearDown();
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
     DialogWithBrowser dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP,
-                                CRect(400, 50, 700, 250), nullptr, 0));
-    dialog.ShowWindow(SW_SHOW);
     CSimpleBrowser page;
-    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), &dialog, kBrowserId));
-    page.ShowWindow(SW_SHOW);
-    page.Navigate(pages.Add("keys.html", Page("Keys", kKeyNamingScript)));
-    ASSERT_TRUE(WaitUntil([&] { return dialog.title == "Keys"; }, 15000));
-    dialog.Widget()->activateWindow();
-    page.SetFocus();
-    ASSERT_TRUE(PressUntilThePageHasIt(Qt::Key_A, [&] { return dialog.title == "a"; }));
+    CWnd next;
+};
+
+TEST_F(BrowserKeysTest, KeysGoToThePageWhileTheBrowserHasTheFocus) {
+    Press(Qt::Key_B);
+    EXPECT_TRUE(WaitUntil([&] { return dialog.title == "b"; }));
+    EXPECT_EQ(CWnd::GetFocus(), &page);
+}
+
+TEST_F(BrowserKeysTest, EnterAndEscapeTypedIntoThePageStayInThePage) {
     for (const auto& [key, name] :
          {std::pair{Qt::Key_Return, "Enter"}, {Qt::Key_Escape, "Escape"}}) {
-        QTest::keyClick(QApplication::focusWidget(), key);
+        Press(key);
         EXPECT_TRUE(WaitUntil([&] { return dialog.title == name; })) << name;
     }
     QTest::qWait(200);
     EXPECT_TRUE(dialog.commands.empty());
-    page.DestroyWindow();
-    dialog.DestroyWindow();
 }
 
-TEST_F(BrowserTest, TabPastThePagesLastFieldMovesTheFocusOnAndShiftTabComesBack) {
-    DialogWithBrowser dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP,
-                                CRect(400, 50, 700, 250), nullptr, 0));
-    dialog.ShowWindow(SW_SHOW);
-    CSimpleBrowser page;
-    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), &dialog, kBrowserId));
-    page.ShowWindow(SW_SHOW);
-    CWnd next;
-    ASSERT_TRUE(next.CreateEx(0, QStringLiteral("Static"), QString(),
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 120, 50, 140), &dialog,
-                              kBrowserId + 1));
-    page.Navigate(pages.Add("tab.html", Page("Tab", kKeyNamingScript)));
-    ASSERT_TRUE(WaitUntil([&] { return dialog.title == "Tab"; }, 15000));
-    dialog.Widget()->activateWindow();
-    page.SetFocus();
-    ASSERT_TRUE(PressUntilThePageHasIt(Qt::Key_A, [&] { return dialog.title == "a"; }));
+TEST_F(BrowserKeysTest, TabPastThePagesLastFieldMovesTheFocusOnAndShiftTabComesBack) {
     // The page's only field has the focus: Tab leaves the page.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Press(Qt::Key_Tab);
     ASSERT_TRUE(WaitUntil([&] { return CWnd::GetFocus() == &next; }));
     EXPECT_FALSE(page.PageView()->isAncestorOf(QApplication::focusWidget()));
-    // Shift+Tab comes back into the page, which has the keys again.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(CWnd::GetFocus(), &page);
     EXPECT_TRUE(PressUntilThePageHasIt(Qt::Key_B, [&] { return dialog.title == "b"; }));
-    next.DestroyWindow();
-    page.DestroyWindow();
-    dialog.DestroyWindow();
 }
 
 // ---- Size and lifetime ------------------------------------------------------------------
