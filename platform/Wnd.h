@@ -220,6 +220,8 @@ protected:
     virtual void OnKeyUp(UINT vk, UINT repeat, UINT flags);
     virtual void OnChar(UINT ch, UINT repeat, UINT flags);
     virtual UINT OnGetDlgCode();
+    // WM_SETTEXT: the default stores the text (and shows it as a top-level window's title).
+    virtual LRESULT OnSetText(const QString& text);
     virtual void OnHScroll(UINT code, UINT pos, CWnd* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, CWnd* scrollBar);
     virtual LRESULT OnThemeChanged();

@@ -94,6 +94,8 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE:
             return OnGetDlgCode();
+        case WM_SETTEXT:
+            return OnSetText(lParam ? *reinterpret_cast<const QString*>(lParam) : QString());
         case WM_HSCROLL:
             OnHScroll(LOWORD(wParam), HIWORD(wParam), FromLParam(lParam));
             return 0;
@@ -232,6 +234,9 @@ void CWnd::OnHScroll(UINT, UINT, CWnd*) {
 }
 void CWnd::OnVScroll(UINT, UINT, CWnd*) {
     Default();
+}
+LRESULT CWnd::OnSetText(const QString&) {
+    return Default();
 }
 LRESULT CWnd::OnThemeChanged() {
     return Default();

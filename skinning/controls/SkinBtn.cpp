@@ -3,8 +3,6 @@
 #include <QPainter>
 
 #include "platform/Dc.h"
-#include "platform/WinApp.h"
-#include "skinning/imaging/Texture.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -20,21 +18,14 @@ UINT ButtonStateNumber(const QString& name) {
 }
 
 void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
-    for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
-        const std::optional<QString> state = XmlGetAttribute(texture, "state");
-        if (!state) {
-            AfxMessageBox(QStringLiteral("No state defined for button texture."), MB_OK);
-            continue;
-        }
-        QImage picture = LoadTexture(texture);
-        if (picture.isNull()) continue;
-        record.StorePicture(ButtonStateNumber(*state), std::move(picture));
+    ForEachStateTexture(element, "button", [&record](const QString& state, QImage picture) {
+        record.StorePicture(ButtonStateNumber(state), std::move(picture));
         // The button is as large as its up picture.
         if (const QImage* up = record.Picture(kButtonUp)) {
             if (record.width == 0) record.width = static_cast<UINT>(up->width());
             if (record.height == 0) record.height = static_cast<UINT>(up->height());
         }
-    }
+    });
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 
 #include "skinning/browser/SimpleBrowser.h"
 #include "skinning/controls/SkinBtn.h"
+#include "skinning/controls/SkinStatic.h"
 
 namespace {
 
 using Creator = std::unique_ptr<CWnd> (*)(pugi::xml_node, CWnd*);
 
-// Kinds not listed here (frame, edit, static, slider, progressbar, listbox, combobox)
+// Kinds not listed here (frame, edit, slider, progressbar, listbox, combobox)
 // create nothing yet.
 const struct {
     const char* name;
@@ -23,6 +24,8 @@ const struct {
      [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
          return CSimpleBrowser::CreateFromSkin(e, p);
      }},
+    {"static",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> { return CreateStaticFromXml(e, p); }},
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "skinning/controls/SkinControlRecord.h"
 
+#include "platform/WinApp.h"
 #include "skinning/controls/SkinCtrlBase.h"
+#include "skinning/imaging/Texture.h"
+#include "skinning/resources/SkinXml.h"
 
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style) {
@@ -10,4 +13,18 @@ bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& re
     for (const auto& [state, picture] : record.pictures)
         control.SetStateBitmap(static_cast<WORD>(state), picture);
     return true;
+}
+
+void ForEachStateTexture(pugi::xml_node element, const char* kind,
+                         const std::function<void(const QString& state, QImage picture)>& store) {
+    for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
+        const std::optional<QString> state = XmlGetAttribute(texture, "state");
+        if (!state) {
+            AfxMessageBox(
+                QStringLiteral("No state defined for %1 texture.").arg(QLatin1String(kind)), MB_OK);
+            continue;
+        }
+        QImage picture = LoadTexture(texture);
+        if (!picture.isNull()) store(*state, std::move(picture));
+    }
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+#include <functional>
 #include <map>
+#include <pugixml.hpp>
 
 #include "platform/WinTypes.h"
 
@@ -35,3 +38,9 @@ struct SkinControlRecord {
 // settings and shows the window.
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style);
+
+// Hands every texture child of `element` with its state name and picture to `store`, in
+// document order. A texture without a state attribute shows "No state defined for <kind>
+// texture." and is skipped, as is one whose picture cannot be made.
+void ForEachStateTexture(pugi::xml_node element, const char* kind,
+                         const std::function<void(const QString& state, QImage picture)>& store);

@@ -368,6 +368,28 @@ int ReadSkinMemberBytes(const QString& name, void* buffer, int capacity) {
     return static_cast<int>(*size);
 }
 
+std::optional<QByteArray> ReadSkinFileBytes(const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    if (std::optional<QByteArray> loose = ReadLooseFile(QStringLiteral("skin\\") + name))
+        return loose;
+    // A member shorter than the size field comes whole with the first call.
+    char head[sizeof(std::uint32_t)] = {};
+    const int first = ReadSkinMemberBytes(name, head, sizeof head);
+    if (first > 0) return QByteArray(head, first);
+    if (first != -1) return std::nullopt;
+    std::uint32_t size = 0;
+    std::memcpy(&size, head, sizeof size);
+    QByteArray bytes;
+    try {
+        bytes.resize(static_cast<qsizetype>(size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (ReadSkinMemberBytes(name, bytes.data(), static_cast<int>(size)) != static_cast<int>(size))
+        return std::nullopt;
+    return bytes;
+}
+
 SkinPictureDecoder SetSkinPictureDecoder(SkinPictureDecoder decoder) {
     SkinPictureDecoder previous = std::move(InstalledDecoder());
     InstalledDecoder() = std::move(decoder);

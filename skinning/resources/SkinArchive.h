@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // Members whose declared size is larger than this are never read.
 constexpr std::uint32_t kMaxSkinMemberSize = 64u * 1024u * 1024u;
@@ -50,6 +51,11 @@ int ReadSkinMemberBytes(const QString& name, void* buffer, int capacity);
 
 // The whole member as bytes; a null array when it cannot be read (see above).
 QByteArray ReadSkinMemberData(const QString& name);
+
+// The whole of a file the skin names (a font file): the loose file "skin/<name>" first,
+// else the archive member of that name, asked for its size and then read in one piece
+// through the two-call protocol above. nullopt when neither can be read whole.
+std::optional<QByteArray> ReadSkinFileBytes(const QString& name);
 
 // Text conversion of file and member contents: the bytes up to the first zero byte,
 // decoded with the system's locale codec. A leading UTF-8 byte-order mark is dropped.

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -58,6 +60,14 @@ public:
     void AddPicture(const QString& name, const QImage& picture) {
         EXPECT_TRUE(picture.save(m_dir.path() + "/skin/" + name, "PNG")) << name.toStdString();
     }
+    // Writes a file at `path`, relative to the sandbox folder (the current directory).
+    void AddFile(const QString& path, const QByteArray& bytes) {
+        const QString full = m_dir.filePath(path);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            << path.toStdString();
+    }
     const QStringList& Messages() const { return m_messages; }
     void ClearMessages() { m_messages.clear(); }
 
@@ -68,6 +78,13 @@ private:
     QString m_previousDir;
     QStringList m_messages;
 };
+
+// The bytes of a test fixture file (path below tests/fixtures).
+inline QByteArray FixtureBytes(const QString& path) {
+    QFile file(QStringLiteral(FITSCOUT_FIXTURES "/") + path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
 
 // A texture element for the state that reads the loose file.
 inline QString TextureXml(const QString& state, const QString& file) {

@@ -278,6 +278,46 @@ TEST(SkinSources, LooseFilesComeFirstThenSkinZipThenTheBuiltInArchive) {
     CloseSkinArchive();
 }
 
+TEST(SkinSources, FilesTheSkinNamesComeWholeFromTheLooseFolderThenTheArchive) {
+    QTemporaryDir dir;
+    CurrentDirScope scope(dir.path());
+    ASSERT_TRUE(WriteFile("skin/both.ttf", "loose bytes"));
+    ASSERT_TRUE(WriteFile("skin/fonts/nested.ttf", "nested loose"));
+    ASSERT_TRUE(WriteFile("beside.ttf", "in the current folder"));
+    ASSERT_TRUE(OpenSkinArchiveMemory(LayZip({
+        Raw("both.ttf", "member bytes"),
+        Raw("big.ttf", Filler(5000)),
+        Raw("three.ttf", "abc"),
+        Raw("four.ttf", "abcd"),
+        Raw("empty.ttf", ""),
+        Raw("crc.ttf", "damaged").BadCrc(),
+        Raw("short.ttf", "tiny").Declared(1000),
+    })));
+    const struct {
+        const char* name;
+        std::optional<QByteArray> bytes;
+    } cases[] = {
+        {"both.ttf", "loose bytes"},
+        {"fonts\\nested.ttf", "nested loose"},
+        {"BIG.TTF", Filler(5000)},  // members match whatever the case of A-Z
+        {"three.ttf", "abc"},       // shorter than the size the first call asks for
+        {"four.ttf", "abcd"},
+        {"empty.ttf", std::nullopt},
+        {"crc.ttf", std::nullopt},
+        {"short.ttf", std::nullopt},
+        {"missing.ttf", std::nullopt},
+        {"beside.ttf", std::nullopt},  // never from the current folder itself
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadSkinFileBytes(QString::fromLatin1(c.name)), c.bytes);
+    }
+    CloseSkinArchive();
+    EXPECT_EQ(ReadSkinFileBytes("both.ttf"), QByteArray("loose bytes"));
+    EXPECT_EQ(ReadSkinFileBytes("big.ttf"), std::nullopt);
+}
+
 TEST(SkinSources, BuiltInArchiveHoldsTheSkinAndItsPictures) {
     DecoderRecorder decoder;
     ASSERT_TRUE(OpenSkinArchiveResource());

@@ -1,0 +1,116 @@
+#include "skinning/controls/SkinStatic.h"
+
+#include <QPainter>
+#include <optional>
+
+#include "platform/Dc.h"
+#include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinXml.h"
+
+namespace {
+
+// The alignment a keyword names (letter case ignored): `near`, "center" or `far`.
+std::optional<int> AlignmentKeyword(const QString& word, const char* near, const char* far) {
+    if (word.compare(QLatin1String(near), Qt::CaseInsensitive) == 0) return StringAlignmentNear;
+    if (word.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0)
+        return StringAlignmentCenter;
+    if (word.compare(QLatin1String(far), Qt::CaseInsensitive) == 0) return StringAlignmentFar;
+    return std::nullopt;
+}
+
+void ReadAlignment(pugi::xml_node element, const char* child, const char* near, const char* far,
+                   int& alignment) {
+    QString word;
+    if (!XmlReadString(element, child, word)) return;
+    if (const std::optional<int> value = AlignmentKeyword(word, near, far)) alignment = *value;
+}
+
+void LoadStaticTextures(pugi::xml_node element, SkinStaticRecord& record) {
+    ForEachStateTexture(element, "static", [&record](const QString& state, QImage picture) {
+        record.StorePicture(XmlParseUInt(state.toStdString()), std::move(picture));
+    });
+}
+
+void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {
+    ApplyIdRule(element, record.id);
+    XmlReadInt(element, "paddingleft", record.paddingLeft);
+    XmlReadInt(element, "paddingright", record.paddingRight);
+    XmlReadInt(element, "paddingtop", record.paddingTop);
+    XmlReadInt(element, "paddingbottom", record.paddingBottom);
+    XmlReadInt(element, "offsetx", record.x);
+    XmlReadInt(element, "offsety", record.y);
+    XmlReadInt(element, "width", record.width);
+    XmlReadInt(element, "height", record.height);
+    XmlReadString(element, "text", record.text);
+    ReadAlignment(element, "align", "left", "right", record.alignment);
+    ReadAlignment(element, "valign", "top", "bottom", record.lineAlignment);
+    if (const pugi::xml_node font = XmlSelectSingleNode(element, "font"))
+        LoadFont(font, &record.font);
+    for (const pugi::xml_node stop : XmlSelectNodes(element, "tabstop/text()")) {
+        const UINT position = XmlGetInt(stop);
+        if (position != 0) record.tabStops.push_back(position);
+    }
+    LoadStaticTextures(element, record);
+}
+
+}  // namespace
+
+void LoadStatic(pugi::xml_node element, SkinStaticRecord& record) {
+    LoadWithInherit(element, "static",
+                    [&record](pugi::xml_node own) { LoadOwnStatic(own, record); });
+}
+
+void ApplyTextSettings(CSkinTextRenderer& renderer, const SkinStaticRecord& record,
+                       bool withPaddings) {
+    renderer.SetFontFromSkin(record.font);
+    CSkinStringFormat& format = renderer.StringFormat();
+    if (!record.tabStops.empty()) {
+        format.tabStops = TabStopDistances(record.tabStops);
+        format.firstTabOffset = 0;
+    }
+    if (withPaddings) {
+        renderer.SetPaddings(
+            static_cast<int>(record.paddingLeft), static_cast<int>(record.paddingRight),
+            static_cast<int>(record.paddingTop), static_cast<int>(record.paddingBottom));
+    }
+    format.alignment = record.alignment;
+    format.lineAlignment = record.lineAlignment;
+    format.trimming = record.font.trimming;
+    renderer.SetBrushColor(record.font.color);
+}
+
+CSkinStatic::CSkinStatic() : CSkinCtrlBase(QStringLiteral("SkinStatic")) {}
+
+CSkinStatic::~CSkinStatic() {
+    DestroyWindow();
+}
+
+void CSkinStatic::DrawControl(CDC* dc, const CRect& rect) {
+    QPainter* painter = dc ? dc->Painter() : nullptr;
+    if (!painter) return;
+    painter->save();
+    const QRect area = rect.ToQRect();
+    painter->setClipRect(area, Qt::IntersectClip);
+    if (const QImage* picture = StateBitmap(LOWORD(m_currentState)))
+        painter->drawImage(area.topLeft(), *picture, area);
+    const QString text = GetWindowText();
+    if (!text.isEmpty()) RenderText(painter, text, rect);
+    painter->restore();
+}
+
+LRESULT CSkinStatic::OnSetText(const QString&) {
+    const LRESULT result = Default();
+    InvalidateRect(nullptr, true);
+    return result;
+}
+
+std::unique_ptr<CSkinStatic> CreateStaticFromXml(pugi::xml_node element, CWnd* parent) {
+    SkinStaticRecord record;
+    LoadStatic(element, record);
+    auto control = std::make_unique<CSkinStatic>();
+    if (!CreateControlFromRecord(*control, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
+    ApplyTextSettings(*control, record, true);
+    control->SetWindowText(record.text);
+    control->ShowWindow(SW_SHOWNORMAL);
+    return control;
+}

@@ -1,0 +1,62 @@
+// The skinned static text: the picture of its current state (state 0 for a static) and
+// one line of its window text in a skin font, with paddings, alignment, trimming and tab
+// stops. Its loader also reads the text part of edit, listbox and combobox elements.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "skinning/controls/SkinControlRecord.h"
+#include "skinning/controls/SkinCtrlBase.h"
+#include "skinning/controls/SkinTextRenderer.h"
+#include "skinning/imaging/FontDesc.h"
+
+struct SkinStaticRecord : SkinControlRecord {
+    QString text;
+    std::vector<UINT> tabStops;  // positions in document order, 0 left out
+    FontDesc font;               // size 0 and unit 0 until a font element says otherwise
+    int alignment = StringAlignmentNear;
+    int lineAlignment = StringAlignmentNear;
+    UINT paddingLeft = 0;
+    UINT paddingRight = 0;
+    UINT paddingTop = 0;
+    UINT paddingBottom = 0;
+};
+
+// Reads the static part of a static, edit, listbox or combobox element into the record:
+// the static it inherits from (//static[@name=...]) first, then its own id, paddings,
+// place and size, text, alignments, font, tab stops and state textures. A texture without
+// a state shows "No state defined for static texture." and is skipped.
+void LoadStatic(pugi::xml_node element, SkinStaticRecord& record);
+
+// Gives a text control's renderer what the record says: the font (see SetFontFromSkin),
+// the tab stops, the alignments and trimming, the text colour and, with `withPaddings`,
+// the four paddings.
+void ApplyTextSettings(CSkinTextRenderer& renderer, const SkinStaticRecord& record,
+                       bool withPaddings);
+
+class CSkinStatic : public CSkinCtrlBase, public CSkinTextRenderer {
+public:
+    CSkinStatic();
+    ~CSkinStatic() override;
+
+    // Draws the current state's picture unscaled, then the window text.
+    void DrawControl(CDC* dc, const CRect& rect) override;
+
+    // The low 16 bits are the state whose picture is drawn; a static stays at 0.
+    DWORD CurrentState() const { return m_currentState; }
+    void SetCurrentState(DWORD state) { m_currentState = state; }
+
+protected:
+    // The new text shows at the next paint: the whole control is invalidated.
+    LRESULT OnSetText(const QString& text) override;
+
+private:
+    DWORD m_currentState = 0;
+};
+
+// Creates, configures and shows the static an element describes, as a child of `parent`;
+// null when its window cannot be made.
+std::unique_ptr<CSkinStatic> CreateStaticFromXml(pugi::xml_node element, CWnd* parent);

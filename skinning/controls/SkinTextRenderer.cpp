@@ -1,0 +1,80 @@
+#include "skinning/controls/SkinTextRenderer.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "skinning/imaging/FontDesc.h"
+#include "skinning/imaging/PrivateFontCollection.h"
+#include "skinning/resources/SkinArchive.h"
+
+CSkinTextRenderer::CSkinTextRenderer()
+    : m_fontCollection(std::make_unique<CPrivateFontCollection>()) {
+    m_format.flags |= StringFormatFlagsNoWrap | StringFormatFlagsMeasureTrailingSpaces;
+    m_format.renderingHint = TextRenderingHintClearTypeGridFit;
+}
+
+CSkinTextRenderer::~CSkinTextRenderer() = default;
+
+void CSkinTextRenderer::SetBrushColor(QRgb color) {
+    m_textColor = QColor::fromRgba(color);
+}
+
+void CSkinTextRenderer::SetFontFromMemory(const QByteArray& bytes, const QString& family,
+                                          double emSize, int unit, int style) {
+    m_fontCollection->AddMemoryFont(bytes);
+    m_font = CreateSkinFont(m_fontCollection.get(), family, emSize, style, unit);
+}
+
+void CSkinTextRenderer::SetFontByName(const QString& family, double emSize, int unit, int style) {
+    m_font = CreateSkinFont(nullptr, family, emSize, style, unit);
+}
+
+bool CSkinTextRenderer::SetFontFromSkin(const FontDesc& desc) {
+    if (desc.file.isEmpty()) {
+        SetFontByName(desc.name, double(desc.size), desc.unit, desc.style);
+        return true;
+    }
+    const std::optional<QByteArray> bytes = ReadSkinFileBytes(desc.file);
+    if (!bytes) return false;
+    SetFontFromMemory(*bytes, desc.name, double(desc.size), desc.unit, desc.style);
+    return true;
+}
+
+void CSkinTextRenderer::SetPaddings(int left, int right, int top, int bottom) {
+    m_paddingLeft = left;
+    m_paddingRight = right;
+    m_paddingTop = top;
+    m_paddingBottom = bottom;
+}
+
+void CSkinTextRenderer::RenderText(QPainter* painter, const QString& text,
+                                   const CRect& rect) const {
+    if (!painter || !painter->isActive() || !m_textColor) return;
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Padding arithmetic in double: the sums of large paddings must not wrap.
+    const double left = double(rect.left) + m_paddingLeft;
+    const double top = double(rect.top) + m_paddingTop;
+    const QRectF box(left, top, double(rect.right) - m_paddingRight - left,
+                     double(rect.bottom) - m_paddingBottom - top);
+    const qsizetype end = text.indexOf(QChar(0));
+    DrawSkinString(painter, end < 0 ? text : text.left(end), m_font, m_format, box, *m_textColor);
+}
+
+QRectF CSkinTextRenderer::MeasureCharacterRange(const QString& text, int first, int length,
+                                                const QRectF& box,
+                                                const QPaintDevice* device) const {
+    return CSkinTextLayout(text, m_font, m_format, box, device)
+        .MeasureCharacterRange(first, length);
+}
+
+std::vector<double> TabStopDistances(std::vector<UINT> positions) {
+    std::sort(positions.begin(), positions.end());
+    std::vector<double> distances;
+    double previous = 0;
+    for (UINT position : positions) {
+        distances.push_back(double(position) - previous);
+        previous = double(position);
+    }
+    return distances;
+}
