@@ -1,6 +1,7 @@
 #include "platform/WndWidget.h"
 
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,6 +36,9 @@ CWndWidget::CWndWidget(CWnd* wnd, QWidget* parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    // Whether the desktop's input method (dead keys, compositions) serves the window is
+    // asked anew for each focus window: see inputMethodQuery.
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 CWndWidget::~CWndWidget() = default;
@@ -156,6 +160,21 @@ void CWndWidget::keyReleaseEvent(QKeyEvent* event) {
     const UINT vk = KeyCode(event);
     if (!m_wnd || vk == 0 || event->isAutoRepeat()) return;
     CWnd::RouteKey(m_wnd, WM_KEYUP, vk, 1 | (LPARAM(3) << 30), {}, event->modifiers());
+}
+
+// The input method serves windows that take characters (DLGC_WANTCHARS), such as text
+// fields; other windows get their keys unchanged, Space and the arrows included.
+QVariant CWndWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query != Qt::ImEnabled) return QWidget::inputMethodQuery(query);
+    return CWnd::IsWindow(m_wnd) && (m_wnd->SendMessage(WM_GETDLGCODE) & DLGC_WANTCHARS) != 0;
+}
+
+// What an input method commits (a composed character, a word of an Asian input method)
+// arrives as a key without a code of its own that gives those characters.
+void CWndWidget::inputMethodEvent(QInputMethodEvent* event) {
+    event->accept();
+    if (m_wnd && !event->commitString().isEmpty())
+        CWnd::RouteKey(m_wnd, WM_KEYDOWN, VK_PACKET, 1, event->commitString(), Qt::NoModifier);
 }
 
 void CWndWidget::moveEvent(QMoveEvent*) {

@@ -41,6 +41,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg);

@@ -4,38 +4,66 @@
 
 #include "skinning/browser/SimpleBrowser.h"
 #include "skinning/controls/SkinBtn.h"
+#include "skinning/controls/SkinEdit.h"
+#include "skinning/controls/SkinFrame.h"
 #include "skinning/controls/SkinStatic.h"
 
 namespace {
 
 using Creator = std::unique_ptr<CWnd> (*)(pugi::xml_node, CWnd*);
 
-// Kinds not listed here (frame, edit, slider, progressbar, listbox, combobox)
-// create nothing yet.
-const struct {
+struct Kind {
     const char* name;
     Creator create;
-} kKinds[] = {
+    bool inFrames;  // whether a frame may hold one
+};
+
+// Kinds not listed here (slider, progressbar, listbox, combobox) create nothing yet, in a
+// window or in a frame.
+const Kind kKinds[] = {
     {"button",
      [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
          return CSkinBtn::CreateFromSkin(e, p);
-     }},
+     },
+     true},
     {"browser",
      [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
          return CSimpleBrowser::CreateFromSkin(e, p);
-     }},
+     },
+     true},
+    {"edit",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
+         return CSkinEdit::CreateFromSkin(e, p);
+     },
+     true},
     {"static",
-     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> { return CreateStaticFromXml(e, p); }},
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> { return CreateStaticFromXml(e, p); },
+     true},
+    {"frame",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
+         return CSkinFrame::CreateFromSkin(e, p);
+     },
+     false},
 };
+
+const Kind* FindKind(pugi::xml_node element) {
+    for (const Kind& kind : kKinds)
+        if (std::strcmp(element.name(), kind.name) == 0) return &kind;
+    return nullptr;
+}
 
 }  // namespace
 
 std::unique_ptr<CWnd> CreateSkinControl(pugi::xml_node element, CWnd* parent) {
-    for (const auto& kind : kKinds) {
-        if (std::strcmp(element.name(), kind.name) != 0) continue;
-        std::unique_ptr<CWnd> control = kind.create(element, parent);
-        if (control) control->BringWindowToTop();
-        return control;
-    }
-    return nullptr;
+    const Kind* kind = FindKind(element);
+    if (!kind) return nullptr;
+    std::unique_ptr<CWnd> control = kind->create(element, parent);
+    if (control) control->BringWindowToTop();
+    return control;
+}
+
+std::unique_ptr<CWnd> CreateFrameControl(pugi::xml_node element, CWnd* frame) {
+    const Kind* kind = FindKind(element);
+    if (!kind || !kind->inFrames) return nullptr;
+    return kind->create(element, frame);
 }

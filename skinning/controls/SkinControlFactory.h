@@ -1,4 +1,4 @@
-// The control factory: one control per control element of a skin window.
+// The control factory: one control per control element of a skin window or frame.
 #pragma once
 
 #include <memory>
@@ -10,3 +10,8 @@ class CWnd;
 // controls created before it; null when the element names no control kind (texture,
 // width, height and anything unknown). Element names are compared exactly.
 std::unique_ptr<CWnd> CreateSkinControl(pugi::xml_node element, CWnd* parent);
+
+// The control an element inside a frame describes: every kind but a frame (frames do not
+// nest), created as a child of `frame` in creation order, without raising it; null for any
+// other element or node.
+std::unique_ptr<CWnd> CreateFrameControl(pugi::xml_node element, CWnd* frame);

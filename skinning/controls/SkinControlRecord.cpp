@@ -5,6 +5,13 @@
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/SkinXml.h"
 
+void ReadPlaceAndSize(pugi::xml_node element, SkinControlRecord& record) {
+    XmlReadInt(element, "offsetx", record.x);
+    XmlReadInt(element, "offsety", record.y);
+    XmlReadInt(element, "width", record.width);
+    XmlReadInt(element, "height", record.height);
+}
+
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style) {
     if (!control.Create(style, record.Rect(), parent, record.id)) return false;

@@ -33,6 +33,9 @@ struct SkinControlRecord {
     }
 };
 
+// Reads offsetx, offsety, width and height into the record; absent ones stay as they are.
+void ReadPlaceAndSize(pugi::xml_node element, SkinControlRecord& record);
+
 // Creates the control's window with `style` at the record's place and hands it the
 // record's pictures in ascending state order. The caller then copies the kind's own
 // settings and shows the window.

@@ -37,10 +37,7 @@ void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {
     XmlReadInt(element, "paddingright", record.paddingRight);
     XmlReadInt(element, "paddingtop", record.paddingTop);
     XmlReadInt(element, "paddingbottom", record.paddingBottom);
-    XmlReadInt(element, "offsetx", record.x);
-    XmlReadInt(element, "offsety", record.y);
-    XmlReadInt(element, "width", record.width);
-    XmlReadInt(element, "height", record.height);
+    ReadPlaceAndSize(element, record);
     XmlReadString(element, "text", record.text);
     ReadAlignment(element, "align", "left", "right", record.alignment);
     ReadAlignment(element, "valign", "top", "bottom", record.lineAlignment);
@@ -79,6 +76,13 @@ void ApplyTextSettings(CSkinTextRenderer& renderer, const SkinStaticRecord& reco
     renderer.SetBrushColor(record.font.color);
 }
 
+bool CreateTextControlFromRecord(CSkinStatic& control, const SkinStaticRecord& record, CWnd* parent,
+                                 bool withPaddings) {
+    if (!CreateControlFromRecord(control, record, parent, WS_CHILD | WS_TABSTOP)) return false;
+    ApplyTextSettings(control, record, withPaddings);
+    return true;
+}
+
 CSkinStatic::CSkinStatic() : CSkinCtrlBase(QStringLiteral("SkinStatic")) {}
 
 CSkinStatic::~CSkinStatic() {
@@ -108,8 +112,7 @@ std::unique_ptr<CSkinStatic> CreateStaticFromXml(pugi::xml_node element, CWnd* p
     SkinStaticRecord record;
     LoadStatic(element, record);
     auto control = std::make_unique<CSkinStatic>();
-    if (!CreateControlFromRecord(*control, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
-    ApplyTextSettings(*control, record, true);
+    if (!CreateTextControlFromRecord(*control, record, parent, true)) return nullptr;
     control->SetWindowText(record.text);
     control->ShowWindow(SW_SHOWNORMAL);
     return control;

@@ -37,6 +37,14 @@ void LoadStatic(pugi::xml_node element, SkinStaticRecord& record);
 void ApplyTextSettings(CSkinTextRenderer& renderer, const SkinStaticRecord& record,
                        bool withPaddings);
 
+class CSkinStatic;
+
+// The creation steps a static and its relatives share, up to their own settings: the
+// window (WS_CHILD | WS_TABSTOP) at the record's place with the record's pictures, then
+// the text settings. The caller then sets what is its own, the text, and shows it.
+bool CreateTextControlFromRecord(CSkinStatic& control, const SkinStaticRecord& record, CWnd* parent,
+                                 bool withPaddings);
+
 class CSkinStatic : public CSkinCtrlBase, public CSkinTextRenderer {
 public:
     CSkinStatic();

@@ -132,8 +132,14 @@ public:
         WPARAM wParam;
         LPARAM lParam;
     };
+    struct Message {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
     QImage picture;
     std::vector<Command> commands;
+    std::vector<Message> received;  // every message
 
     bool Create(const CRect& screenRect) {
         return CreateEx(0, QStringLiteral("ControlsTestParent"), QString(), WS_POPUP, screenRect,
@@ -142,6 +148,7 @@ public:
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        received.push_back({msg, wParam, lParam});
         if (msg == WM_COMMAND) commands.push_back({wParam, lParam});
         return CWnd::WindowProc(msg, wParam, lParam);
     }

@@ -1,0 +1,68 @@
+// The skinned single-line text field: a static text that takes the keyboard focus, shows
+// the caret and edits its window text from the keyboard. It may take numbers only (Up and
+// Down step them) and a limited number of characters. Escape puts back the text it had
+// when it got the focus. It tells its parent when it gains and loses the focus.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "skinning/controls/SkinStatic.h"
+
+struct SkinEditRecord : SkinStaticRecord {
+    UINT maxLength = 0;  // characters; 0: no limit
+    UINT numeric = 0;
+};
+
+// Reads an edit element into the record: for each element of its edit inherit chain
+// (//edit[@name=...], deepest first) the static part (LoadStatic, which follows the static
+// of the same name), then numeric and maxlength.
+void LoadEdit(pugi::xml_node element, SkinEditRecord& record);
+
+class CSkinEdit : public CSkinStatic {
+public:
+    CSkinEdit();
+    ~CSkinEdit() override;
+
+    // Creates, configures and shows the field an element describes, as a child of
+    // `parent`; null when its window cannot be made. Paddings are not used.
+    static std::unique_ptr<CSkinEdit> CreateFromSkin(pugi::xml_node element, CWnd* parent);
+
+    // Every key down the field has while it has the focus is handled here, except Tab,
+    // which is left to the dialog's navigation.
+    bool PreTranslateMessage(MSG* msg) override;
+
+    void SetMaxLength(UINT characters) { m_maxLength = characters; }
+    void SetNumeric(bool numeric) { m_numeric = numeric; }
+    UINT MaxLength() const { return m_maxLength; }
+    bool IsNumeric() const { return m_numeric; }
+    // The insertion point, in UTF-16 units from the start of the text; never inside a
+    // surrogate pair.
+    int CaretIndex() const { return m_caretIndex; }
+    // The text the field had when it last got the focus; Escape puts it back.
+    QString SavedText() const { return m_savedText; }
+
+protected:
+    void OnSetFocus(CWnd* oldWnd) override;
+    void OnKillFocus(CWnd* newWnd) override;
+    // A click takes the focus; it does not move the caret.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    UINT OnGetDlgCode() override;
+    // Keeps the caret inside the new text and redraws at once.
+    LRESULT OnSetText(const QString& text) override;
+
+private:
+    void HandleKey(UINT vk, const QString& produced);
+    void Insert(const QString& characters);
+    void StepNumber(int delta);
+    void RemoveAt(int index);
+    // Places the system caret after the character before the caret index.
+    void UpdateCaret();
+    void Notify(WORD code);
+
+    int m_caretIndex = 0;
+    QString m_savedText;
+    UINT m_maxLength = 0;
+    bool m_numeric = false;
+};

@@ -1,0 +1,86 @@
+#include "skinning/controls/SkinFrame.h"
+
+#include <QPainter>
+
+#include "platform/Dc.h"
+#include "skinning/controls/SkinControlFactory.h"
+#include "skinning/imaging/Texture.h"
+#include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinXml.h"
+
+namespace {
+
+constexpr WORD kFrameState = 0;
+
+void LoadOwnFrame(pugi::xml_node element, SkinFrameRecord& record) {
+    ApplyIdRule(element, record.id);
+    ReadPlaceAndSize(element, record);
+    XmlReadInt(element, "visible", record.visible);
+    for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
+        QImage picture = LoadTexture(texture);
+        if (picture.isNull()) continue;
+        if (record.width == 0) record.width = static_cast<UINT>(picture.width());
+        if (record.height == 0) record.height = static_cast<UINT>(picture.height());
+        record.StorePicture(kFrameState, std::move(picture));
+    }
+}
+
+}  // namespace
+
+void LoadFrameRecord(pugi::xml_node element, SkinFrameRecord& record) {
+    LoadWithInherit(element, "frame", [&record](pugi::xml_node own) { LoadOwnFrame(own, record); });
+}
+
+void CreateFrameChildren(pugi::xml_node element, CSkinFrame* frame) {
+    CInheritChainGuard guard(element, "frame children");
+    if (!guard.Entered() || !frame) return;
+    if (const pugi::xml_node base = FindInheritBase(element, "frame"))
+        CreateFrameChildren(base, frame);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (std::unique_ptr<CWnd> control = CreateFrameControl(child, frame))
+            frame->AddControl(std::move(control));
+    }
+}
+
+CSkinFrame::CSkinFrame() : CSkinCtrlBase(QStringLiteral("SkinFrame")) {}
+
+CSkinFrame::~CSkinFrame() {
+    for (auto& control : m_controls) control.reset();
+    m_controls.clear();
+    DestroyWindow();
+}
+
+std::unique_ptr<CSkinFrame> CSkinFrame::CreateFromSkin(pugi::xml_node element, CWnd* parent) {
+    SkinFrameRecord record;
+    LoadFrameRecord(element, record);
+    auto frame = std::make_unique<CSkinFrame>();
+    if (!CreateControlFromRecord(*frame, record, parent, WS_CHILD | WS_CLIPCHILDREN))
+        return nullptr;
+    CreateFrameChildren(element, frame.get());
+    if (record.visible != 0) frame->ShowWindow(SW_SHOWNORMAL);
+    return frame;
+}
+
+void CSkinFrame::AddControl(std::unique_ptr<CWnd> control) {
+    if (control) m_controls.push_back(std::move(control));
+}
+
+void CSkinFrame::DrawControl(CDC* dc, const CRect& rect) {
+    const QImage* picture = StateBitmap(kFrameState);
+    if (!picture || !dc || !dc->Painter()) return;
+    const QRect area = rect.ToQRect();
+    dc->Painter()->drawImage(area.topLeft(), *picture, area);
+}
+
+void CSkinFrame::OnMouseMove(UINT, CPoint) {}
+
+void CSkinFrame::OnLButtonDown(UINT flags, CPoint point) {
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+    Default();
+}
+
+bool CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, wParam, lParam);
+    return CSkinCtrlBase::OnCommand(wParam, lParam);
+}
