@@ -21,9 +21,11 @@ QIcon LoadAppIcon() {
 }
 }  // namespace
 
-CFitscoutDlg::CFitscoutDlg()
+CFitscoutDlg::CFitscoutDlg() : CFitscoutDlg(BuildAdapterIdList()) {}
+
+CFitscoutDlg::CFitscoutDlg(AdapterIdList adapterIds)
     : CSkinDialog(MainDialogTemplate()),
-      m_adapterIds(BuildAdapterIdList()),
+      m_adapterIds(std::move(adapterIds)),
       m_icon(LoadAppIcon()) {}
 
 void CFitscoutDlg::DoDataExchange(CDataExchange* dx) {
@@ -38,11 +40,14 @@ bool CFitscoutDlg::OnInitDialog() {
         RegisterControlId(QString::fromLatin1(tile.controlName), static_cast<UINT>(tile.id));
 
     m_skinText = OpenSkinAndReadText();
-    if (m_skinText.isEmpty()) {
-        AfxMessageBox(QStringLiteral("Could not load skin xml."), MB_OK);
+    if (m_skinText.isEmpty()) AfxMessageBox(QStringLiteral("Could not load skin xml."), MB_OK);
+    else BuildFromSkin(m_skinText, QStringLiteral("main"));
+    if (!HasBackground()) {
+        // No window could be built, and the message has said why: the run ends as if the
+        // user had closed the window (the report still goes out, once).
+        EndDialog(IDCANCEL);
         return false;
     }
-    BuildFromSkin(m_skinText, QStringLiteral("main"));
     CSkinDialog::OnInitDialog();
     LayoutTiles();
     SelectSavedLanguage();

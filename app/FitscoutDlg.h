@@ -11,7 +11,10 @@
 
 class CFitscoutDlg : public CSkinDialog {
 public:
+    // Reads this PC's display adapters.
     CFitscoutDlg();
+    // With the given adapter ids instead, which decide which tiles are available.
+    explicit CFitscoutDlg(AdapterIdList adapterIds);
 
     bool DestroyWindow() override;
 

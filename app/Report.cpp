@@ -73,10 +73,12 @@ QString GetCpuBrand() {
 }
 
 QString UrlEncode(const QString& text) {
+    // Each character as its UTF-8 bytes, so that nothing beyond ASCII is cut to a byte.
+    const QByteArray utf8 = text.toUtf8();
     QString encoded;
-    encoded.reserve(text.size() * 3);
-    for (QChar ch : text) {
-        const auto c = static_cast<std::uint8_t>(ch.unicode() & 0xFF);
+    encoded.reserve(utf8.size() * 3);
+    for (const char byte : utf8) {
+        const auto c = static_cast<std::uint8_t>(byte);
         if (IsKeptInUrl(c)) {
             encoded.append(QChar(c));
         } else {

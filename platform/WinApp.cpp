@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/Messages.h"
 #include "platform/Wnd.h"
@@ -44,11 +48,20 @@ int CWinApp::ExitInstance() {
 }
 
 bool CWinApp::OnCmdMsg(UINT id, int code) {
-    if (code == BN_CLICKED && id == ID_APP_EXIT) {
+    if (code != BN_CLICKED) return false;
+    if (id == ID_APP_EXIT) {
         OnAppExit();
         return true;
     }
+    if (id == SC_MINIMIZE) {
+        OnAppMinimize();
+        return true;
+    }
     return false;
+}
+
+void CWinApp::OnAppMinimize() {
+    if (m_pMainWnd && m_pMainWnd->Widget()) m_pMainWnd->Widget()->showMinimized();
 }
 
 void CWinApp::OnAppExit() {
@@ -109,11 +122,29 @@ void CWinApp::DeleteProfileEntry(const QString& section, const QString& entry) {
     profile->sync();
 }
 
-int AfxWinMain(int argc, char** argv) {
+std::vector<char*> ApplicationArguments(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
     // On a Wayland desktop the window runs through XWayland: its shape and its translucent
-    // companion need X11. A platform the user chose wins.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
+    // companion need X11. A platform the user chose wins. The choice goes on our own
+    // command line, not into the environment, so the programs we start (the browser) get
+    // the environment as the user left it.
+    static char platformOption[] = "-platform";
+    static char xcb[] = "xcb";
+    const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char* a) {
+        return a && (std::strcmp(a, "-platform") == 0 || std::strcmp(a, "--platform") == 0);
+    });
+    if (!chosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        arguments.push_back(platformOption);
+        arguments.push_back(xcb);
+    }
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    std::vector<char*> arguments = ApplicationArguments(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    QApplication application(count, arguments.data());
     QApplication::setQuitOnLastWindowClosed(false);
     CWinApp* app = AfxGetApp();
     if (!app) return 1;

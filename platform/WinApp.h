@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -19,9 +20,12 @@ public:
     virtual bool InitInstance();
     virtual int ExitInstance();
 
-    // Commands no window took. Handles ID_APP_EXIT; answers true when handled.
+    // Commands no window took. Handles ID_APP_EXIT (closes the main window) and
+    // SC_MINIMIZE, the command of a skin's "ID_APP_MINIMIZE" button (minimises it);
+    // answers true when handled.
     virtual bool OnCmdMsg(UINT id, int code);
     void OnAppExit();
+    void OnAppMinimize();
 
     // Profile: values live under (registry key)/(application name), an INI file in the
     // user's config folder. An empty section means the application key itself.
@@ -48,6 +52,11 @@ private:
 
 // The application object most recently constructed (there is one per process).
 CWinApp* AfxGetApp();
+
+// The command line the GUI application is made with: argv, with the X11 platform chosen
+// ("-platform xcb") unless the user chose one on the command line or in QT_QPA_PLATFORM;
+// null-terminated. The environment is left alone.
+std::vector<char*> ApplicationArguments(int argc, char** argv);
 
 // Runs the program: makes the GUI application, calls InitInstance, and ExitInstance
 // when InitInstance answers false (the modal dialog has ended). Returns the exit code.

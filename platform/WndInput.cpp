@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
 
 #include "platform/Wnd.h"
 #include "platform/WndWidget.h"
@@ -58,7 +59,8 @@ UINT CWnd::SetTimer(UINT id, UINT elapseMs) {
         QObject::connect(timer.get(), &QTimer::timeout, m_widget.data(),
                          [this, id] { SendMessage(WM_TIMER, id, 0); });
     }
-    timer->start(static_cast<int>(std::max<UINT>(elapseMs, 10)));
+    // As long as an int allows: a longer interval is the longest there is.
+    timer->start(static_cast<int>(std::clamp<UINT>(elapseMs, 10, INT_MAX)));
     return id;
 }
 

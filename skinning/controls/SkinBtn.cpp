@@ -36,8 +36,8 @@ void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
         XmlReadInt(own, "pushbutton", record.toggle);
         XmlReadInt(own, "autorepeat", record.repeatInterval);
         ApplyIdRule(own, record.id);
-        XmlReadInt(own, "offsetx", record.x);
-        XmlReadInt(own, "offsety", record.y);
+        XmlReadExtent(own, "offsetx", record.x);
+        XmlReadExtent(own, "offsety", record.y);
         LoadButtonTextures(own, record);
     });
 }
@@ -115,8 +115,11 @@ void CSkinBtn::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CSkinBtn::OnLButtonUp(UINT, CPoint point) {
+    // Releasing the capture tells this button it lost it, which ends the press; whether
+    // the release completes a click depends on the press before that.
+    const bool pressed = m_pressed;
     ReleaseCapture();
-    if (m_pressed) {
+    if (pressed) {
         Invalidate(true);
         if (Counts(point)) {
             if (m_toggle) m_checked = !m_checked;
@@ -124,11 +127,27 @@ void CSkinBtn::OnLButtonUp(UINT, CPoint point) {
             NotifyClick(true);
         }
     }
-    if (m_repeatTimer != 0) {
-        KillTimer(m_repeatTimer);
-        m_repeatTimer = 0;
-    }
+    StopRepeating();
     m_pressed = false;
+    Default();
+}
+
+void CSkinBtn::StopRepeating() {
+    if (m_repeatTimer == 0) return;
+    KillTimer(m_repeatTimer);
+    m_repeatTimer = 0;
+}
+
+void CSkinBtn::AbandonPress() {
+    StopRepeating();
+    if (!m_pressed) return;
+    m_pressed = false;
+    Invalidate(true);
+}
+
+void CSkinBtn::OnCaptureChanged(CWnd* newCapture) {
+    // A button that no longer gets the mouse cannot be held: no more repeats, no down picture.
+    if (newCapture != this) AbandonPress();
     Default();
 }
 
@@ -154,7 +173,8 @@ void CSkinBtn::OnKeyUp(UINT vk, UINT, UINT) {
     Default();
 }
 
-void CSkinBtn::OnEnable(bool) {
+void CSkinBtn::OnEnable(bool enable) {
+    if (!enable) AbandonPress();
     Default();
     RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

@@ -51,8 +51,12 @@ protected:
     void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
     void OnTimer(UINT id) override;
     void OnEnable(bool enable) override;
+    void OnCaptureChanged(CWnd* newCapture) override;
 
 private:
+    void StopRepeating();
+    // Ends a press without a click: stops repeating and shows the button released.
+    void AbandonPress();
     bool Counts(CPoint point);
     void NotifyClick(bool post);
 

@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <pugixml.hpp>
@@ -27,9 +30,14 @@ struct SkinControlRecord {
         const auto it = pictures.find(state);
         return it == pictures.end() ? nullptr : &it->second;
     }
-    CRect Rect() const {
-        return CRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width),
-                     static_cast<int>(y + height));
+    // The control's rectangle in its parent. Edges beyond the int range stop at its end:
+    // offsets are clamped by the loaders, but a size comes from a picture.
+    CRect Rect() const { return CRect(Edge(x, 0), Edge(y, 0), Edge(x, width), Edge(y, height)); }
+
+private:
+    static int Edge(UINT start, UINT length) {
+        return static_cast<int>(
+            std::min<std::uint64_t>(std::uint64_t(start) + length, std::uint64_t(INT_MAX)));
     }
 };
 

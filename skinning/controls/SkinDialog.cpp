@@ -47,8 +47,8 @@ void CSkinDialog::BuildFromSkin(QString skinText, QString windowId) {
 void CSkinDialog::BuildWindow(pugi::xml_node window) {
     int width = 0;
     int height = 0;
-    XmlReadInt(window, "width", width);
-    XmlReadInt(window, "height", height);
+    XmlReadExtent(window, "width", width);
+    XmlReadExtent(window, "height", height);
 
     if (const pugi::xml_node texture = window.child("texture")) {
         const QImage picture = LoadTexture(texture);

@@ -12,6 +12,7 @@
 #include "skinning/imaging/SkinFont.h"
 #include "skinning/imaging/SkinText.h"
 #include "skinning/resources/LocalizedStrings.h"
+#include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -56,8 +57,8 @@ int AlignmentFromWord(const QString& word, const char* far) {
 void CanvasSize(pugi::xml_node op, QImage* picture) {
     int width = 0, height = 0;
     QString hanchor = QStringLiteral("left"), vanchor = QStringLiteral("top");
-    XmlReadInt(op, "width", width);
-    XmlReadInt(op, "height", height);
+    XmlReadExtent(op, "width", width);
+    XmlReadExtent(op, "height", height);
     XmlReadString(op, "hanchor", hanchor);
     XmlReadString(op, "vanchor", vanchor);
     *picture = ResizeCanvas(*picture, width, height, AnchorFromWord(hanchor, "center", "right"),
@@ -73,10 +74,10 @@ ShapeArea ReadShapeArea(pugi::xml_node op, const QImage& picture) {
     ShapeArea area;
     area.width = picture.width();
     area.height = picture.height();
-    XmlReadInt(op, "offsetx", area.x);
-    XmlReadInt(op, "offsety", area.y);
-    XmlReadInt(op, "width", area.width);
-    XmlReadInt(op, "height", area.height);
+    XmlReadExtent(op, "offsetx", area.x);
+    XmlReadExtent(op, "offsety", area.y);
+    XmlReadExtent(op, "width", area.width);
+    XmlReadExtent(op, "height", area.height);
     if (const pugi::xml_node color = XmlSelectSingleNode(op, "color"))
         area.color = ReadColor(color);
     return area;
@@ -128,10 +129,10 @@ void DrawText(pugi::xml_node op, QImage* picture) {
     font.size = 12;
     font.unit = UnitPoint;
     int x = 0, y = 0, width = picture->width(), height = picture->height();
-    XmlReadInt(op, "offsetx", x);
-    XmlReadInt(op, "offsety", y);
-    XmlReadInt(op, "width", width);
-    XmlReadInt(op, "height", height);
+    XmlReadExtent(op, "offsetx", x);
+    XmlReadExtent(op, "offsety", y);
+    XmlReadExtent(op, "width", width);
+    XmlReadExtent(op, "height", height);
     if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font"))
         LoadFont(fontElement, &font);
     const QString text = ReadTextString(op);
@@ -139,7 +140,7 @@ void DrawText(pugi::xml_node op, QImage* picture) {
     std::unique_ptr<CPrivateFontCollection> collection;
     if (!font.file.isEmpty()) {
         collection = std::make_unique<CPrivateFontCollection>();
-        collection->AddFontFile(font.file);
+        collection->AddMemoryFont(ReadSkinFileBytes(font.file).value_or(QByteArray()));
     }
     const CSkinFont skinFont =
         CreateSkinFont(collection.get(), font.name, double(font.size), font.style, font.unit);

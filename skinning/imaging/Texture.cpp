@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QRect>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/WinApp.h"
@@ -20,12 +20,14 @@ constexpr QRgb kHatchBackground = 0x01000000u;
 
 // The inherit target of a texture: a sibling serving that state, else a texture of that
 // name anywhere; one already being loaded in this chain does not count.
-pugi::xml_node FindTextureBase(pugi::xml_node element, const QString& name) {
+pugi::xml_node FindTextureBase(pugi::xml_node element) {
+    const std::optional<QString> name = XmlGetAttribute(element, "inherit");
+    if (!name) return {};
     pugi::xml_node base;
     if (element.parent())
-        base = XmlSelectSingleNode(element.parent(), "texture[@state=$name]", {{"name", name}});
+        base = FindFirstWithAttribute(element.parent(), {}, "texture", "state", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
-    base = XmlSelectSingleNode(element, "//texture[@name=$name]", {{"name", name}});
+    base = FindFirstWithAttribute({}, element, "texture", "name", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
     return {};
 }
@@ -35,6 +37,52 @@ QImage LoadTextureFile(const QString& file, int offsetX, int offsetY, int width,
         LoadSkinFileBlock(QStringLiteral("skin\\") + file, offsetX, offsetY, width, height);
     if (picture.isNull()) picture = LoadSkinMemberBlock(file, offsetX, offsetY, width, height);
     if (picture.isNull()) AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
+    return picture;
+}
+
+// Copies, pixel for pixel, the part of the rectangle (offsetX, offsetY, picture's size) that
+// lies in the source into *picture; the rest stays as it is. Edges are worked out in 64 bits:
+// the skin's numbers reach the int range, and an edge past it must not wrap around.
+void CopyCrop(const QImage& source, qint64 offsetX, qint64 offsetY, QImage* picture) {
+    const qint64 left = std::max<qint64>(offsetX, 0);
+    const qint64 top = std::max<qint64>(offsetY, 0);
+    const qint64 right = std::min<qint64>(offsetX + picture->width(), source.width());
+    const qint64 bottom = std::min<qint64>(offsetY + picture->height(), source.height());
+    if (left >= right || top >= bottom) return;
+    const size_t rowBytes = size_t(right - left) * 4;
+    for (qint64 y = top; y < bottom; ++y) {
+        std::memcpy(picture->scanLine(int(y - offsetY)) + 4 * (left - offsetX),
+                    source.constScanLine(int(y)) + 4 * left, rowBytes);
+    }
+}
+
+// One texture element's own part, on the picture its base gave (null when it has none).
+QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture) {
+    int width = picture.width();
+    int height = picture.height();
+    XmlReadExtent(element, "width", width);
+    XmlReadExtent(element, "height", height);
+
+    if (const pugi::xml_node file = XmlSelectSingleNode(element, "file")) {
+        QString fileName;
+        int offsetX = 0, offsetY = 0;
+        XmlReadString(file, "filename", fileName);
+        XmlReadExtent(file, "offsetx", offsetX);
+        XmlReadExtent(file, "offsety", offsetY);
+        if (!fileName.isEmpty()) {
+            QImage loaded = LoadTextureFile(fileName, offsetX, offsetY, width, height);
+            if (!loaded.isNull()) {
+                picture = std::move(loaded);
+                havePicture = true;
+            }
+        }
+    }
+    if (!havePicture) picture = MakePlaceholderPicture(width, height);
+
+    if (const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust")) {
+        for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling())
+            ApplyAdjustOperation(op, &picture);
+    }
     return picture;
 }
 
@@ -51,12 +99,7 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
     if (height == 0) height = decoded.height();
     QImage picture = MakePicture(width, height);
     if (picture.isNull()) return {};
-    // A pixel-for-pixel copy of the part of the source rectangle that lies in the image.
-    const QRect source = QRect(offsetX, offsetY, width, height).intersected(decoded.rect());
-    for (int y = source.top(); y <= source.bottom(); ++y) {
-        std::memcpy(picture.scanLine(y - offsetY) + 4 * (source.left() - offsetX),
-                    decoded.constScanLine(y) + 4 * source.left(), size_t(source.width()) * 4);
-    }
+    CopyCrop(decoded, offsetX, offsetY, &picture);
     return picture;
 }
 
@@ -74,42 +117,14 @@ QImage MakePlaceholderPicture(int width, int height) {
 
 QImage LoadTexture(pugi::xml_node element) {
     InstallTextureDecoder();
-    CInheritChainGuard guard(element, kTextureChain);
-    if (!guard.Entered()) return {};
-
-    int width = 0, height = 0;
+    CInheritChainGuards guards(kTextureChain);
+    const std::vector<pugi::xml_node> chain = CollectInheritChain(element, guards, FindTextureBase);
+    // Deepest base first; each element starts from the picture the one below it made.
     QImage picture;
-    bool havePicture = false;
-    if (const std::optional<QString> inherit = XmlGetAttribute(element, "inherit")) {
-        if (const pugi::xml_node base = FindTextureBase(element, *inherit)) {
-            picture = LoadTexture(base);
-            width = picture.width();
-            height = picture.height();
-            havePicture = true;
-        }
-    }
-    XmlReadInt(element, "width", width);
-    XmlReadInt(element, "height", height);
-
-    if (const pugi::xml_node file = XmlSelectSingleNode(element, "file")) {
-        QString fileName;
-        int offsetX = 0, offsetY = 0;
-        XmlReadString(file, "filename", fileName);
-        XmlReadInt(file, "offsetx", offsetX);
-        XmlReadInt(file, "offsety", offsetY);
-        if (!fileName.isEmpty()) {
-            QImage loaded = LoadTextureFile(fileName, offsetX, offsetY, width, height);
-            if (!loaded.isNull()) {
-                picture = std::move(loaded);
-                havePicture = true;
-            }
-        }
-    }
-    if (!havePicture) picture = MakePlaceholderPicture(width, height);
-
-    if (const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust")) {
-        for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling())
-            ApplyAdjustOperation(op, &picture);
+    for (size_t i = chain.size(); i-- > 0;) {
+        const bool hasBase = i + 1 < chain.size();
+        picture = LoadOwnTexture(chain[i], hasBase ? std::move(picture) : QImage(), hasBase);
+        guards.LeaveLast();
     }
     return picture;
 }

@@ -16,10 +16,9 @@ QHash<QString, UINT>& Map() {
 }  // namespace
 
 UINT LookupControlId(const QString& name) {
-    auto& map = Map();
-    auto it = map.find(name);
-    if (it == map.end()) it = map.insert(name, 0);
-    return *it;
+    // A name never registered is not entered: it gives 0 all the same, and a skin cannot
+    // grow the map with names of its own.
+    return Map().value(name, 0);
 }
 
 void RegisterControlId(const QString& name, UINT id) {

@@ -7,8 +7,8 @@
 
 #include "platform/WinTypes.h"
 
-// The id registered for `name`. A name never registered is entered with id 0, so it
-// yields 0 every time. Names are compared exactly.
+// The id registered for `name`; 0, every time, for a name never registered. Names are
+// compared exactly.
 UINT LookupControlId(const QString& name);
 
 // Sets (or overwrites) the id of `name`.

@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <pugixml.hpp>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -42,16 +44,53 @@ bool IsInInheritChain(pugi::xml_node element, const char* chain);
 // double quote simply matches nothing. Throws CSkinError as XmlSelectSingleNode does.
 pugi::xml_node FindInheritBase(pugi::xml_node element, const char* kind);
 
+// The first element named kind whose attribute attr equals value: among the children of
+// parent when parent is given ("kind[@attr=$value]"), else in the whole document of
+// anywhere ("//kind[@attr=$value]"). Answered from the document's index when it has one.
+pugi::xml_node FindFirstWithAttribute(pugi::xml_node parent, pugi::xml_node anywhere,
+                                      const char* kind, const char* attr, const QString& value);
+
+// Guards for a whole inherit chain, entered deepest last and left deepest first.
+class CInheritChainGuards {
+public:
+    explicit CInheritChainGuards(const char* chain) : m_chain(chain) {}
+    // Enters element; false (and nothing entered) when it is already being loaded.
+    bool Enter(pugi::xml_node element);
+    // Leaves the element entered last.
+    void LeaveLast() { m_guards.pop_back(); }
+    size_t Size() const { return m_guards.size(); }
+
+private:
+    const char* m_chain;
+    std::vector<std::unique_ptr<CInheritChainGuard>> m_guards;
+};
+
+// The chain from element to the deepest base it inherits from, element first: each next
+// element is what `findBase` gives for the one before, until it gives nothing or an
+// element already being loaded. Every element of the chain is entered in guards.
+template <class FindBase>
+std::vector<pugi::xml_node> CollectInheritChain(pugi::xml_node element, CInheritChainGuards& guards,
+                                                FindBase&& findBase) {
+    std::vector<pugi::xml_node> chain;
+    for (pugi::xml_node next = element; next && guards.Enter(next); next = findBase(next))
+        chain.push_back(next);
+    return chain;
+}
+
 // The inherit rule around one loader: loads the base chain first (deepest first), then
 // loadOwn(element) - the element's own id and children. loadOwn is called once per
 // element of the chain with that element; an element met again in the chain is skipped.
+// The chain is walked without recursion, so its length is bounded by nothing but the
+// document.
 template <class LoadOwn>
 void LoadWithInherit(pugi::xml_node element, const char* kind, LoadOwn&& loadOwn) {
-    CInheritChainGuard guard(element, kind);
-    if (!guard.Entered()) return;
-    if (const pugi::xml_node base = FindInheritBase(element, kind))
-        LoadWithInherit(base, kind, loadOwn);
-    loadOwn(element);
+    CInheritChainGuards guards(kind);
+    const std::vector<pugi::xml_node> chain = CollectInheritChain(
+        element, guards, [kind](pugi::xml_node e) { return FindInheritBase(e, kind); });
+    for (size_t i = chain.size(); i-- > 0;) {
+        loadOwn(chain[i]);
+        guards.LeaveLast();
+    }
 }
 
 // The id rule: when the element has an id attribute, id := LookupControlId of its text

@@ -117,15 +117,16 @@ std::uint32_t ReadLE32(const char* p) {
 enum class ArchiveEnd { Sound, Zip64, Broken };
 
 // tail: the archive's last bytes (up to the longest end record with its comment), which
-// start at offset tailStart of the archive.
+// start at offset tailStart of the archive. The end record is the last one in the archive,
+// as every ZIP reader takes it; bytes after it and a comment length that does not match
+// what follows are tolerated, as they are everywhere else.
 ArchiveEnd CheckArchiveEnd(const QByteArray& tail, qint64 tailStart) {
     constexpr int kEndRecordSize = 22;
     constexpr int kLocatorSize = 20;
-    for (qsizetype at = tail.size() - kEndRecordSize; at >= 0; --at) {
+    for (qsizetype at = tail.size() - 4; at >= 0; --at) {
         const char* p = tail.constData() + at;
         if (ReadLE32(p) != 0x06054b50) continue;
-        // The end record and its comment close the archive exactly.
-        if (at + kEndRecordSize + ReadLE16(p + 20) != tail.size()) continue;
+        if (at + kEndRecordSize > tail.size()) return ArchiveEnd::Broken;  // cut short
         if (at >= kLocatorSize && ReadLE32(p - kLocatorSize) == 0x07064b50)
             return ArchiveEnd::Zip64;
         if (ReadLE16(p + 8) == 0xFFFF || ReadLE16(p + 10) == 0xFFFF ||

@@ -4,6 +4,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "skinning/resources/XmlWellFormedness.h"
 
 namespace {
 
@@ -41,14 +42,33 @@ unsigned int SkinParseOptions() {
     return pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
 }
 
+CSkinDocument::~CSkinDocument() {
+    Clear();
+}
+
+void CSkinDocument::Clear() {
+    if (m_index) UnregisterSkinNameIndex(m_doc);
+    m_index.reset();
+    m_doc.reset();
+}
+
 bool CSkinDocument::Parse(const QString& text, QString* reason) {
     QByteArray utf8 = text.toUtf8();
     // A byte-order mark that survived decoding would otherwise sit before the root.
     if (utf8.startsWith(kUtf8Bom)) utf8.remove(0, 3);
+    Clear();
+    if (std::optional<QString> problem = CheckXmlWellFormed(utf8)) {
+        if (reason) *reason = *problem;
+        return false;
+    }
     const pugi::xml_parse_result result =
         m_doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), SkinParseOptions(),
                           pugi::encoding_utf8);
-    if (result) return true;
+    if (result) {
+        m_index = std::make_unique<CSkinNameIndex>(m_doc);
+        RegisterSkinNameIndex(m_doc, m_index.get());
+        return true;
+    }
     if (reason) *reason = DescribeParseError(result, utf8);
     m_doc.reset();
     return false;

@@ -5,11 +5,15 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <pugixml.hpp>
+
+#include "skinning/resources/SkinNameIndex.h"
 
 class CSkinDocument {
 public:
     CSkinDocument() = default;
+    ~CSkinDocument();
     CSkinDocument(const CSkinDocument&) = delete;
     CSkinDocument& operator=(const CSkinDocument&) = delete;
 
@@ -27,7 +31,10 @@ public:
     pugi::xml_node DocumentElement() const { return m_doc.document_element(); }
 
 private:
+    void Clear();
+
     pugi::xml_document m_doc;
+    std::unique_ptr<CSkinNameIndex> m_index;  // the inherit lookups while a tree is held
 };
 
 // The parse options of every skin document: comments and processing instructions kept

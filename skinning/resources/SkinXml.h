@@ -74,5 +74,25 @@ bool XmlReadInt(pugi::xml_node element, std::string_view path, T& field) {
     field = static_cast<T>(XmlGetInt(value));
     return true;
 }
+
+// The largest coordinate or size a skin may give: the window system's largest widget
+// size. Skin numbers that become coordinates or sizes (offsets, crops, widths, heights,
+// paddings, tab stops) are clamped to it, so a coordinate plus a size stays well inside
+// the int range and no position arithmetic can overflow.
+constexpr int kMaxSkinExtent = 16777215;
+
+constexpr int ClampSkinExtent(std::uint32_t value) {
+    return value > std::uint32_t(kMaxSkinExtent) ? kMaxSkinExtent : static_cast<int>(value);
+}
+
+// XmlReadInt for a coordinate or a size: the value clamped to 0 ... kMaxSkinExtent.
+template <class T>
+bool XmlReadExtent(pugi::xml_node element, std::string_view path, T& field) {
+    const pugi::xml_node value = XmlChildValue(element, path);
+    if (!value) return false;
+    field = static_cast<T>(ClampSkinExtent(XmlGetInt(value)));
+    return true;
+}
+
 bool XmlReadString(pugi::xml_node element, std::string_view path, QString& field);
 bool XmlReadFlag(pugi::xml_node element, std::string_view path, bool& field);

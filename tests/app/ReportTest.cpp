@@ -24,9 +24,18 @@ TEST(Report, UrlEncode) {
     for (const auto& c : cases) {
         EXPECT_EQ(UrlEncode(QString::fromLatin1(c.text)), QString::fromLatin1(c.encoded)) << c.text;
     }
-    // Characters reduce to their low byte.
-    EXPECT_EQ(UrlEncode(QString(QChar(0x00E9))), QStringLiteral("%E9"));
-    EXPECT_EQ(UrlEncode(QString(QChar(0x0141))), QStringLiteral("A"));
+    // Beyond ASCII, each character is sent as its UTF-8 bytes: nothing is cut to a byte
+    // that names another character.
+    const struct {
+        QString text;
+        const char* encoded;
+    } wide[] = {
+        {QString(QChar(0x00E9)), "%C3%A9"},
+        {QString(QChar(0x0141)), "%C5%81"},  // its low byte alone would be "A"
+        {QStringLiteral("\u00AE Pro \u2122"), "%C2%AE%20Pro%20%E2%84%A2"},
+        {QString::fromUcs4(U"\U0001F600"), "%F0%9F%98%80"},  // beyond 16 bits
+    };
+    for (const auto& c : wide) EXPECT_EQ(UrlEncode(c.text), QLatin1String(c.encoded)) << c.encoded;
 }
 
 TEST(Report, UrlCarriesTheBrandAndEveryClickInOrder) {

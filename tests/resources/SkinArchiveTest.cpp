@@ -148,6 +148,36 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
     EXPECT_FALSE(OpenSkinArchive(dir.filePath("missing.zip")));
 }
 
+TEST(SkinArchive, PaddedArchivesAreReadAsEveryZipReaderReadsThem) {
+    const QByteArray good = MakeZip({{.name = "skin.xml", .data = Filler(5000), .deflate = true}});
+    ASSERT_FALSE(good.isEmpty());
+    // The end record is the archive's last 22 bytes; its comment length is the last field.
+    auto withCommentLength = [](QByteArray image, std::uint16_t length) {
+        image[image.size() - 2] = static_cast<char>(length & 0xFF);
+        image[image.size() - 1] = static_cast<char>(length >> 8);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        QByteArray image;
+    } cases[] = {
+        {"zero bytes after the end record", good + QByteArray(4096, '\0')},
+        {"text after the end record", good + "signed by the download mirror\n"},
+        {"comment length beyond the end", withCommentLength(good, 300)},
+        {"comment longer than its length", withCommentLength(good, 4) + "a longer comment"},
+        {"bytes before the archive", QByteArray(1000, 'x') + good},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OpenSkinArchiveMemory(c.image)) << c.what << " from memory";
+        EXPECT_EQ(ReadSkinMemberData("skin.xml"), Filler(5000)) << c.what << " from memory";
+        const QString path = dir.filePath("skin.zip");
+        ASSERT_TRUE(WriteFile(path, c.image));
+        ASSERT_TRUE(OpenSkinArchive(path)) << c.what << " from a file";
+        EXPECT_EQ(ReadSkinMemberData("skin.xml"), Filler(5000)) << c.what << " from a file";
+    }
+}
+
 TEST(SkinArchive, UnreadableMembersGiveNothing) {
     QByteArray corrupt = MakeZip({{.name = "deflated.bin", .data = Filler(4000), .deflate = true}});
     ASSERT_FALSE(corrupt.isEmpty());
