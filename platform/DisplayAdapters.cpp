@@ -32,7 +32,9 @@ constexpr int kHeaderTypeNormal = 0;
 // gives an empty list instead of ending the program.
 thread_local std::jmp_buf* t_onPciError = nullptr;
 
-[[noreturn]] void OnPciError(char*, ...) {
+// The GNU spelling of noreturn, because libpci's callback pointer carries it in its type
+// (the standard attribute is not part of a function's type, and clang holds to that).
+__attribute__((noreturn)) void OnPciError(char*, ...) {
     std::longjmp(*t_onPciError, 1);
 }
 // The program writes nothing to the console.

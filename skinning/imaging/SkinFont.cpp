@@ -45,10 +45,13 @@ QString FindInstalledFamily(const QString& family) {
     if (family.isEmpty()) return {};
     const QSet<QString>& installed = InstalledFontFamilies();
     if (installed.contains(family.toLower())) return family;
+    // Names come from skins, so the answers kept are bounded; asking again costs a lookup.
+    constexpr qsizetype kMaxAliases = 256;
     static QHash<QString, QString> aliases;
     const QString key = family.toLower();
     auto it = aliases.constFind(key);
     if (it != aliases.constEnd()) return *it;
+    if (aliases.size() >= kMaxAliases) aliases.clear();
     static const QString fallback = ResolvedFamily(QString::fromLatin1(kUnknownFamily));
     const QString resolved = ResolvedFamily(family);
     QString found;

@@ -38,26 +38,13 @@ QString TableFolder() {
     return QString::fromLatin1(kBuiltInTables);
 }
 
-using StringTable = std::map<UINT, QString>;
+using StringTable = StringTableEntries;
 
-// A table is UTF-8 text, one entry a line: "<id>=<text>". Blank lines and lines that
-// start with '#' are comments.
 std::optional<StringTable> ParseTable(WORD languageId) {
     QFile file(TableFolder() + QLatin1Char('/') + QString::number(languageId) +
                QStringLiteral(".txt"));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    StringTable table;
-    const QString text = QString::fromUtf8(file.readAll());
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0) continue;
-        bool ok = false;
-        const UINT id = line.first(equals).trimmed().toUInt(&ok);
-        if (ok) table[id] = line.sliced(equals + 1).toString();
-    }
-    return table;
+    return ParseStringTable(file.readAll());
 }
 
 // The tables are part of the program and never change while it runs, so each is parsed
@@ -214,6 +201,21 @@ std::optional<QString> LoadStringInLanguage(WORD languageId, UINT id) {
         return it->second;
     }
     return std::nullopt;
+}
+
+StringTableEntries ParseStringTable(const QByteArray& utf8) {
+    StringTableEntries table;
+    const QString text = QString::fromUtf8(utf8);
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0) continue;
+        bool ok = false;
+        const UINT id = line.first(equals).trimmed().toUInt(&ok);
+        if (ok) table[id] = line.sliced(equals + 1).toString();
+    }
+    return table;
 }
 
 QString LoadLocalizedString(UINT id, const QLocale& userLocale) {

@@ -5,9 +5,15 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 #include "platform/WinTypes.h"
+
+// The entries of one string table: UTF-8 text, one entry a line, "<id>=<text>"; blank
+// lines and lines that start with '#' are comments, lines without a decimal id skipped.
+using StringTableEntries = std::map<UINT, QString>;
+StringTableEntries ParseStringTable(const QByteArray& utf8);
 
 // The text of string id in the chosen language: the saved "Language" choice when it
 // equals a language name exactly, else the language of the user's locale; then English;

@@ -353,6 +353,23 @@ QByteArray ReadSkinMemberData(const QString& name) {
     return bytes.isNull() ? QByteArray("", 0) : bytes;
 }
 
+QStringList SkinArchiveMemberNames() {
+    QStringList names;
+    OpenArchive* archive = CurrentArchive().get();
+    if (!archive) return names;
+    unzFile zip = archive->zip;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        char stored[kMaxNameBytes + 1] = {};
+        if (unzGetCurrentFileInfo64(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            break;
+        if (info.size_filename < static_cast<uLong>(kMaxNameBytes))
+            names << QString::fromUtf8(stored, static_cast<qsizetype>(info.size_filename));
+    }
+    return names;
+}
+
 QString ReadSkinMemberText(const QString& name) {
     return SkinBytesToText(ReadSkinMemberData(name));
 }

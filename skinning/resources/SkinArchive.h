@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,6 +49,10 @@ QString ReadSkinMemberText(const QString& name);
 // allows four bytes, and gives -1. Otherwise inflates the member into buffer and gives
 // its size. Never writes past capacity.
 int ReadSkinMemberBytes(const QString& name, void* buffer, int capacity);
+
+// The names of the open archive's members that can be looked up (shorter than 256 bytes),
+// in directory order; empty when no archive is open.
+QStringList SkinArchiveMemberNames();
 
 // The whole member as bytes; a null array when it cannot be read (see above).
 QByteArray ReadSkinMemberData(const QString& name);

@@ -1,0 +1,38 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+#include "skinning/resources/SkinArchive.h"
+
+void InitFuzzEnvironment() {
+    static const bool ready = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        static QApplication application(argc, argv);
+        // Nothing a target does reaches the user's profile.
+        static QTemporaryDir profile;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+        // Message boxes are part of what the readers do with bad input; here they go nowhere.
+        SetMessageSink([](const QString&, UINT) { return static_cast<int>(IDOK); });
+        return true;
+    }();
+    (void)ready;
+}
+
+void OpenBuiltInSkin() {
+    OpenSkinArchiveResource();
+}
+
+QByteArray InputBytes(const std::uint8_t* data, std::size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+QString InputSkinText(const std::uint8_t* data, std::size_t size) {
+    return SkinBytesToText(InputBytes(data, size));
+}

@@ -1,0 +1,38 @@
+// A whole window build from a skin text, offscreen: the dialog, its background, shape and
+// companion, and every control the window element declares.
+#include "fuzz/FuzzSupport.h"
+#include "platform/Messages.h"
+#include "skinning/controls/SkinDialog.h"
+#include "skinning/resources/ControlIdMap.h"
+
+namespace {
+
+class FuzzDialog : public CSkinDialog {
+public:
+    FuzzDialog() : CSkinDialog(DialogTemplate{}) {}
+    bool Create() {
+        return CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP | WS_CAPTION,
+                        CRect(0, 0, 200, 150), nullptr, 0);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InitFuzzEnvironment();
+    static const bool skin = [] {
+        OpenBuiltInSkin();
+        RegisterControlId(QStringLiteral("ID_GAME_DECK"), 101);
+        RegisterControlId(QStringLiteral("ID_HAND_WAVE"), 102);
+        return true;
+    }();
+    (void)skin;
+    if (size > kMaxFuzzInput) return 0;
+    FuzzDialog dialog;
+    if (!dialog.Create()) return 0;
+    dialog.BuildFromSkin(InputSkinText(data, size), QStringLiteral("main"));
+    // Once more over the first build, as a second BuildFromSkin replaces it.
+    if (size % 7 == 0) dialog.BuildFromSkin(InputSkinText(data, size), QStringLiteral("main"));
+    dialog.DestroyWindow();
+    return 0;
+}
