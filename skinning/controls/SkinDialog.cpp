@@ -50,21 +50,23 @@ void CSkinDialog::BuildWindow(pugi::xml_node window) {
     XmlReadExtent(window, "width", width);
     XmlReadExtent(window, "height", height);
 
-    if (const pugi::xml_node texture = window.child("texture")) {
-        const QImage picture = LoadTexture(texture);
-        if (!picture.isNull()) SetBackground(picture);
+    QImage picture;
+    if (const pugi::xml_node texture = window.child("texture")) picture = LoadTexture(texture);
+    // Without a picture of its own (none given, or it could not be read) a window with a
+    // size shows the placeholder; one built before keeps its background.
+    if (picture.isNull() && !m_background && width != 0 && height != 0)
+        picture = MakeWindowPlaceholder(width, height);
+    const QSize base = !picture.isNull() ? picture.size()
+                       : m_background    ? m_background->size()
+                                         : QSize();
+    // A window can be no larger than a picture: it is painted through one.
+    if (base.isEmpty() ||
+        !FitsInPicture(width ? width : base.width(), height ? height : base.height())) {
+        AfxMessageBox(QStringLiteral("Could not create window. No texture or window size given."),
+                      MB_OK);
+        return;
     }
-    if (!m_background) {
-        // A size too large (or beyond the int range) for a picture cannot make a window either.
-        const QImage placeholder =
-            (width == 0 || height == 0) ? QImage() : MakeWindowPlaceholder(width, height);
-        if (placeholder.isNull()) {
-            AfxMessageBox(
-                QStringLiteral("Could not create window. No texture or window size given."), MB_OK);
-            return;
-        }
-        SetBackground(placeholder);
-    }
+    if (!picture.isNull()) SetBackground(picture);
 
     for (pugi::xml_node child = window.first_child(); child; child = child.next_sibling()) {
         // Comments and other non-element nodes describe nothing.

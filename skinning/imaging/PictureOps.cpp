@@ -57,9 +57,12 @@ int AnchoredPosition(int newSize, int oldSize, CanvasAnchor anchor) {
     }
 }
 
+bool FitsInPicture(int width, int height) {
+    return width > 0 && height > 0 && qint64(width) * qint64(height) * 4 <= kMaxPictureBytes;
+}
+
 QImage MakePicture(int width, int height, QRgb fill) {
-    if (width <= 0 || height <= 0 || qint64(width) * qint64(height) * 4 > kMaxPictureBytes)
-        return {};
+    if (!FitsInPicture(width, height)) return {};
     QImage picture(width, height, QImage::Format_ARGB32);
     if (!picture.isNull()) picture.fill(fill);
     return picture;

@@ -31,6 +31,8 @@ void EnsureArgb32(QImage* picture);
 // kMaxPictureBytes (skins are not trusted to ask for sane sizes).
 QImage MakePicture(int width, int height, QRgb fill = 0);
 constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;
+// Whether a picture of that size may be made (positive, and within kMaxPictureBytes).
+bool FitsInPicture(int width, int height);
 
 // A new picture of forward-diagonal lines (top left to bottom right, one every eight
 // pixels) in `line` on `background`; null as MakePicture gives null. Placeholders look so.

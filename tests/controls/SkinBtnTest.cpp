@@ -3,6 +3,8 @@
 // parent for clicks, autorepeat ticks and the space key.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QThread>
 
 #include "ControlsSupport.h"
@@ -223,6 +225,36 @@ TEST_F(ButtonTest, ButtonDestroyedWhileRepeatingTicksNoMore) {
     const size_t ticks = parent.commands.size();
     QTest::qWait(100);
     EXPECT_EQ(parent.commands.size(), ticks);
+}
+
+TEST_F(ButtonTest, HeldButtonDisabledOrLosingTheMouseStopsRepeatingAndComesUp) {
+    struct Case {
+        const char* what;
+        std::function<void(CSkinBtn*)> interrupt;
+    } cases[] = {
+        {"disabled while held", [](CSkinBtn* b) { b->EnableWindow(false); }},
+        {"capture taken by another window", [this](CSkinBtn*) { parent.SetCapture(); }},
+        {"capture released by someone else", [](CSkinBtn*) { CWnd::ReleaseCapture(); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(MakeButton("<autorepeat>20</autorepeat>")) << c.what;
+        parent.commands.clear();
+        Mouse(WM_LBUTTONDOWN, {20, 20});
+        ASSERT_TRUE(WaitUntil([&] { return !parent.commands.empty(); })) << c.what;
+        ASSERT_STREQ(Shown(), "down") << c.what;
+
+        c.interrupt(button.get());
+        EXPECT_FALSE(button->IsPressed()) << c.what;
+        EXPECT_STRNE(Shown(), "down") << c.what;
+        const size_t ticks = CommandsAfterPosts();
+        QTest::qWait(100);
+        EXPECT_EQ(CommandsAfterPosts(), ticks) << c.what << ": no ticks after it";
+        // The release that follows is no click.
+        button->EnableWindow(true);
+        Mouse(WM_LBUTTONUP, {20, 20});
+        EXPECT_EQ(CommandsAfterPosts(), ticks) << c.what;
+        CWnd::ReleaseCapture();
+    }
 }
 
 TEST_F(ButtonTest, SpacePostsOneClickWhenTheKeyComesUp) {

@@ -7,6 +7,7 @@
 #include "skinning/controls/SkinBtn.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/controls/SkinDialog.h"
+#include "skinning/resources/SkinXml.h"
 #include "skinning/resources/ControlIdMap.h"
 
 namespace {
@@ -130,6 +131,10 @@ TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
         {"a width beyond the int range",
          Skin(WindowXml("<width>4294967295</width><height>300</height>" + button)), "main",
          "Could not create window. No texture or window size given."},
+        // Such a window could not be painted even though its picture is small.
+        {"a width beyond the int range with a texture",
+         Skin(WindowXml("<width>2147483648</width>" + StatelessTextureXml("first.png") + button)),
+         "main", "Could not create window. No texture or window size given."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +157,41 @@ TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
         fresh.GetWindowRect(&rect);
         EXPECT_EQ(QSize(rect.Width(), rect.Height()), before);
     }
+}
+
+TEST_F(DialogTest, WindowTextureThatCannotBeReadFallsBackToTheSizeOrBuildsNothing) {
+    const QString button = ButtonXml(10, 10, "first.png");
+    const QString missing = StatelessTextureXml("missing.png");
+    Build(Skin(WindowXml(missing + button)));
+    EXPECT_EQ(sandbox.Messages(),
+              QStringList({"Could not load texture: missing.png",
+                           "Could not create window. No texture or window size given."}));
+    EXPECT_FALSE(dialog.HasBackground());
+    EXPECT_TRUE(dialog.Controls().empty());
+
+    // With a size, the window is the grey hatched placeholder of that size, opaque and
+    // rectangular, with its controls.
+    sandbox.ClearMessages();
+    Build(Skin(WindowXml(SizeXml(120, 80) + missing + button)));
+    EXPECT_EQ(sandbox.Messages(), QStringList{"Could not load texture: missing.png"});
+    EXPECT_EQ(WindowSize(), QSize(120, 80));
+    ASSERT_TRUE(dialog.GetWindowRgn());
+    EXPECT_EQ(*dialog.GetWindowRgn(), QRegion(0, 0, 120, 80));
+    EXPECT_EQ(dialog.Controls().size(), 1u);
+    const QImage shown = ShowAndGrab();
+    EXPECT_EQ(shown.pixel(101, 60), 0xFF808080u);
+    EXPECT_EQ(shown.pixel(100, 60), 0xFFFF0000u);
+}
+
+TEST_F(DialogTest, ControlOffsetsBeyondTheIntRangeStayWithinIt) {
+    Build(Skin(WindowXml(SizeXml(100, 100) +
+                         "<button><offsetx>2147483647</offsetx><offsety>4294967295</offsety>" +
+                         TextureXml("up", "first.png") +
+                         "</button>")));
+    EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    EXPECT_EQ(RectInParent(Controls()[0]),
+              CRect(kMaxSkinExtent, kMaxSkinExtent, kMaxSkinExtent + 40, kMaxSkinExtent + 40));
 }
 
 TEST_F(DialogTest, SizeWithoutTextureGivesAHatchedRectangularWindowWithItsControls) {

@@ -33,12 +33,17 @@ TEST(DecodeTexture, CropsAndLeavesWhatLiesOutsideTheImageTransparent) {
         {0, 0, 0, 0, {40, 20}, {0, 0, 40, 20}},     {10, 0, 0, 0, {40, 20}, {0, 0, 30, 20}},
         {0, 5, 0, 0, {40, 20}, {0, 0, 40, 15}},     {5, 4, 10, 6, {10, 6}, {0, 0, 10, 6}},
         {30, 10, 20, 20, {20, 20}, {0, 0, 10, 10}}, {-3, 0, 8, 2, {8, 2}, {3, 0, 5, 2}},
+        // Edges past the int range: the rectangle lies outside the image, nothing is copied.
+        {2147483640, 0, 0, 0, {40, 20}, {}},        {0, 2147483647, 0, 0, {40, 20}, {}},
+        {2147483647, 2147483647, 9, 9, {9, 9}, {}}, {-2147483647, 0, 0, 0, {40, 20}, {}},
+        {5, 2147483600, 30, 2, {30, 2}, {}},
     };
     for (const Case& c : cases) {
         const QImage picture = DecodeTexture(png, c.offsetX, c.offsetY, c.width, c.height);
         ASSERT_EQ(picture.size(), c.size) << c.offsetX << "," << c.offsetY;
         EXPECT_EQ(picture.format(), QImage::Format_ARGB32);
         EXPECT_EQ(InkBounds(picture), c.inked) << c.offsetX << "," << c.offsetY;
+        if (c.inked.isEmpty()) continue;
         const QPoint p = c.inked.topLeft();
         EXPECT_EQ(picture.pixel(p), qRgba(p.x() + c.offsetX, p.y() + c.offsetY, 0, 255));
     }
@@ -189,6 +194,59 @@ TEST_F(TextureFiles, MissingFileShowsTheMessageAndFallsBack) {
     EXPECT_EQ(m_messages.Texts(),
               QStringList({QStringLiteral("Could not load texture: gone\\nothere.png"),
                            QStringLiteral("Could not load texture: nothere.png")}));
+}
+
+TEST_F(TextureFiles, SkinNumbersBeyondTheIntRangeCropToNothingOrAreClamped) {
+    // close.png is 4 x 4 opaque blue. Offsets that turn negative as an int, or whose edge
+    // passes the int range, leave a transparent picture of the image's size.
+    struct Case {
+        const char* inside;
+        QSize size;
+        int inkedPixels;
+    } cases[] = {
+        {"<offsetx>2147483640</offsetx>", {4, 4}, 0},
+        {"<offsety>2147483647</offsety>", {4, 4}, 0},
+        {"<offsetx>4294967295</offsetx><offsety>4294967295</offsety>", {4, 4}, 0},
+        {"<offsetx>3</offsetx>", {4, 4}, 4},
+    };
+    for (const Case& c : cases) {
+        SkinSnippet skin(QStringLiteral("<texture><file><filename>close.png</filename>%1</file>"
+                                        "</texture>")
+                             .arg(QLatin1String(c.inside)));
+        const QImage picture = LoadTexture(skin.Element("texture"));
+        EXPECT_EQ(picture.size(), c.size) << c.inside;
+        EXPECT_EQ(CountInk(picture), c.inkedPixels) << c.inside;
+    }
+    // A width beyond the largest extent is taken as that extent: far too large a picture,
+    // so the texture shows its message and gives nothing.
+    SkinSnippet wide(QStringLiteral("<texture><width>4294967295</width><height>5</height>"
+                                    "<file><filename>close.png</filename></file></texture>"));
+    EXPECT_TRUE(LoadTexture(wide.Element("texture")).isNull());
+    EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Could not load texture: close.png")});
+}
+
+TEST_F(TextureFiles, LongInheritChainsLoadDeepestFirst) {
+    // t0 inherits t1, ... the last one names the 4 x 4 file. Each link widens the canvas
+    // to one pixel more than the link below it, the picture kept at the right: the final
+    // width shows that every link ran once, deepest first.
+    constexpr int kLength = 2000;
+    QString text = QStringLiteral("<xml>");
+    for (int i = 0; i < kLength - 1; ++i) {
+        text += QStringLiteral("<texture name='t%1' inherit='t%2'><adjust><canvassize>"
+                               "<width>%3</width><height>4</height><hanchor>right</hanchor>"
+                               "</canvassize></adjust></texture>")
+                    .arg(i)
+                    .arg(i + 1)
+                    .arg(4 + kLength - 1 - i);
+    }
+    text += QStringLiteral("<texture name='t%1'><file><filename>close.png</filename></file>"
+                           "</texture></xml>")
+                .arg(kLength - 1);
+    SkinSnippet skin(text);
+    const QImage picture = LoadTexture(skin.Element("texture", "name", "t0"));
+    ASSERT_EQ(picture.size(), QSize(4 + kLength - 1, 4));
+    EXPECT_EQ(InkBounds(picture), QRect(kLength - 1, 0, 4, 4));
+    EXPECT_TRUE(m_messages.Texts().isEmpty());
 }
 
 TEST_F(TextureFiles, AdjustOperationsRunInDocumentOrder) {

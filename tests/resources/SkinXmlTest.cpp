@@ -153,6 +153,82 @@ TEST(SkinDocument, MalformedTextShowsTheParserReason) {
     EXPECT_TRUE(recorder.seen.isEmpty());
 }
 
+TEST(SkinDocument, TextThatIsNotWellFormedXmlBuildsNothingAndSaysWhyAndWhere) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* reason;  // a part of the parser's reason
+        int line;
+    } cases[] = {
+        {"two roots", "<xml/>\n<xml/>", "Extra content", 2},
+        {"text before the root", "junk\n<xml/>", "Start tag expected", 1},
+        {"text after the root", "<xml/>\n\njunk", "Extra content", 3},
+        {"duplicate attribute", "<xml>\n<window id='a' id='b'/></xml>", "redefined", 2},
+        {"undefined entity", "<xml>\n<string>a&nbsp;b</string></xml>", "'nbsp' not defined", 2},
+        {"undefined entity in an attribute", "<xml><window\n id='&undefined;'/></xml>",
+         "'undefined' not defined", 2},
+        {"bare ampersand", "<xml><string>Tom & Jerry</string></xml>", "EntityRef", 1},
+        {"control character", "<xml><string>a\x01z</string></xml>", "invalid Char", 1},
+        {"character reference to zero", "<xml><string>&#0;</string></xml>", "invalid", 1},
+        {"end of CDATA in text", "<xml><string>a]]>b</string></xml>", "]]>", 1},
+        {"entity declared by the document",
+         "<!DOCTYPE xml [<!ENTITY brand 'Norvale'>]>\n<xml>\n<string>&brand;</string></xml>",
+         "'brand' is declared in the document", 3},
+        {"declared entity in an attribute",
+         "<!DOCTYPE xml [<!ENTITY main 'main'>]>\n<xml><window id='&main;'/></xml>",
+         "'main' is declared in the document", 2},
+        {"undefined entity behind an external DTD",
+         "<!DOCTYPE xml SYSTEM 'skin.dtd'>\n<xml><window id='&main;'/></xml>",
+         "'main' not defined", 2},
+        {"undefined entity in text behind an external DTD",
+         "<!DOCTYPE xml SYSTEM 'skin.dtd'>\n<xml>\n\n<string>&x;</string></xml>",
+         "'x' not defined", 4},
+        {"unclosed element", "<xml>\n<window id=\"main\">\n</xml>", "mismatch", 3},
+        {"no root at all", "<!-- only a comment -->", "", 1},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder recorder;
+        CSkinDocument doc;
+        EXPECT_FALSE(doc.LoadXml(QString::fromUtf8(c.text))) << c.what;
+        EXPECT_FALSE(doc.DocumentElement()) << c.what;
+        ASSERT_EQ(recorder.seen.size(), 1) << c.what;
+        const QString& message = recorder.seen[0];
+        EXPECT_TRUE(message.startsWith("Failed to load DOM. ")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << c.what << ": "
+                                                                   << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("at line %1").arg(c.line)))
+            << c.what << ": " << message.toStdString();
+    }
+}
+
+TEST(SkinDocument, WellFormedTextIsReadWhateverItsDeclarationsSay) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* stringValue;  // the text of the string element
+    } cases[] = {
+        {"predefined entities and character references",
+         "<xml><string>&lt;&amp;&gt;&quot;&apos;&#65;&#x263A;</string></xml>",
+         "<&>\"'A\xE2\x98\xBA"},
+        {"an encoding declaration the text does not follow",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><xml><string>caf\xC3\xA9</string></xml>",
+         "caf\xC3\xA9"},
+        {"a prefix nobody declared", "<xml><my:string>x</my:string><string>y</string></xml>", "y"},
+        {"an entity declared and never used",
+         "<!DOCTYPE xml [<!ENTITY unused 'u'>]><xml><string>z</string></xml>", "z"},
+        {"CDATA", "<xml><string><![CDATA[a & b]]></string></xml>", "a & b"},
+    };
+    for (const Case& c : cases) {
+        CSkinDocument doc;
+        QString reason;
+        ASSERT_TRUE(doc.Parse(QString::fromUtf8(c.text), &reason))
+            << c.what << ": " << reason.toStdString();
+        EXPECT_EQ(XmlGetText(doc.DocumentElement().child("string")),
+                  QString::fromUtf8(c.stringValue))
+            << c.what;
+    }
+}
+
 TEST(SkinSelection, BindsNamesInsteadOfSplicingThem) {
     CSkinDocument doc;
     const pugi::xml_node root =
@@ -269,6 +345,35 @@ TEST(InheritRule, ChainAppliesDeepestFirstAndLoopsEnd) {
         EXPECT_EQ(r.a, c.a) << c.start;
         EXPECT_EQ(r.b, c.b) << c.start;
         EXPECT_EQ(r.c, c.c) << c.start;
+    }
+}
+
+TEST(InheritRule, LongChainsLoadInOrderWithOrWithoutTheDocumentIndex) {
+    // thing0 inherits thing1, ... up to the last, which sets every field; each link
+    // overrides a, so the first element's own value wins. A skin document answers from its
+    // index; a bare tree (no skin document) is searched directly, with the same result.
+    constexpr int kLength = 3000;
+    QString text = "<xml>";
+    for (int i = 0; i < kLength; ++i) {
+        text += QStringLiteral("<thing name='t%1' inherit='t%2'><a>%3</a></thing>")
+                    .arg(i)
+                    .arg(i + 1 < kLength ? i + 1 : 0)  // the last leads back to the first
+                    .arg(i);
+    }
+    text += "<thing name='t1'><b>99</b></thing></xml>";  // a later namesake is never used
+    CSkinDocument doc;
+    const pugi::xml_node root = Parse(doc, text.toUtf8().constData());
+    pugi::xml_document bare;
+    ASSERT_TRUE(bare.load_string(text.toUtf8().constData()));
+
+    for (pugi::xml_node first : {root.first_child(), bare.document_element().first_child()}) {
+        Record r;
+        LoadThing(first, r);
+        ASSERT_EQ(r.order.size(), kLength);
+        EXPECT_EQ(r.order.front(), QStringLiteral("t%1").arg(kLength - 1));
+        EXPECT_EQ(r.order.back(), "t0");
+        EXPECT_EQ(r.a, 0);
+        EXPECT_EQ(r.b, 0);
     }
 }
 
