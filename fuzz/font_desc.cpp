@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const pugi::xml_node& element : XmlSelectNodes(document.Root(), "//font")) {
             FontDesc desc;
             LoadFont(element, &desc);
-            const CSkinFont font = CreateSkinFont(nullptr, desc.name, double(desc.size),
-                                                  desc.style, desc.unit);
+            const CSkinFont font =
+                CreateSkinFont(nullptr, desc.name, double(desc.size), desc.style, desc.unit);
             CSkinStringFormat format;
             format.trimming = desc.trimming;
             QPainter painter(&canvas);

@@ -1,8 +1,9 @@
 // Textures: every texture element of a skin text loaded as the control loaders load them,
 // with the built-in skin's pictures to crop and the adjust operations to run.
+#include "skinning/imaging/Texture.h"
+
 #include "fuzz/FuzzSupport.h"
 #include "skinning/imaging/PictureOps.h"
-#include "skinning/imaging/Texture.h"
 #include "skinning/resources/SkinDocument.h"
 #include "skinning/resources/SkinError.h"
 #include "skinning/resources/SkinXml.h"

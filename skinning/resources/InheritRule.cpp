@@ -55,8 +55,7 @@ pugi::xml_node FindFirstWithAttribute(pugi::xml_node parent, pugi::xml_node anyw
     }
     // A tree that is no skin document: ask it directly. Kind and attribute are the
     // program's own names, never text from the skin; the value is bound.
-    const std::string pattern =
-        std::string(parent ? "" : "//") + kind + "[@" + attr + "=$value]";
+    const std::string pattern = std::string(parent ? "" : "//") + kind + "[@" + attr + "=$value]";
     return XmlSelectSingleNode(context, pattern.c_str(), {{"value", value}});
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <QString>
-#include <pugixml.hpp>
 #include <memory>
+#include <pugixml.hpp>
 #include <utility>
 #include <vector>
 

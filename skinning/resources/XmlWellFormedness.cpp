@@ -88,9 +88,8 @@ std::optional<QString> CheckXmlWellFormed(const QByteArray& utf8) {
     // The text is UTF-8 whatever its declaration says; no option here loads anything or
     // lifts the parser's limits on depth and size.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, DocumentDeleter> document(
-        xmlCtxtReadMemory(context.get(), utf8.constData(), int(utf8.size()), "skin.xml", "UTF-8",
-                          options));
+    std::unique_ptr<xmlDoc, DocumentDeleter> document(xmlCtxtReadMemory(
+        context.get(), utf8.constData(), int(utf8.size()), "skin.xml", "UTF-8", options));
     if (!problem && !document) problem = Problem{QStringLiteral("The text is not XML"), 0, 0};
     if (!problem && DeclaresEntities(document.get()))
         problem = FindEntityReference(document->children, 0);

@@ -9,7 +9,10 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <array>
+#include <cstdlib>
 
 #include "app/FitscoutDlg.h"
 #include "app/ProductConfig.h"
@@ -106,38 +109,135 @@ TEST_F(MainDialog, BuiltInSkinNeverLoadsTheWebEngine) {
     EXPECT_FALSE(ProcessMapsLibrary("libfitscout-browser"));
 }
 
-TEST_F(MainDialog, DisabledTilesOpenNothing) {
-    CFitscoutDlg dialog;
+// The corner of a tile in the dialog's client area.
+CPoint TileCorner(CFitscoutDlg& dialog, int id) {
+    CWnd* tile = dialog.GetDlgItem(static_cast<UINT>(id));
+    if (!tile) return {-1, -1};
+    CRect r;
+    tile->GetWindowRect(&r);
+    dialog.ScreenToClient(&r);
+    return r.TopLeft();
+}
+
+TEST_F(MainDialog, TilesAreLaidOutAvailableFirstForThePcsAdapters) {
+    using ProductConfig::kTileSlots;
+    const struct {
+        const char* pc;
+        AdapterIdList adapters;
+        std::array<int, 4> plan;  // the tile in each slot, minus when it is disabled
+    } cases[] = {
+        {"no qualifying part", {}, {101, -102, -103, -104}},
+        {"a part of the second list only", {0x1234, 0x3E92}, {101, 104, -102, -103}},
+        {"a part of both lists", {0x9A49}, {101, 102, 103, 104}},
+    };
+    for (const auto& c : cases) {
+        CFitscoutDlg dialog(c.adapters);
+        Run(dialog, [&] {
+            for (size_t slot = 0; slot < c.plan.size(); ++slot) {
+                const int id = std::abs(c.plan[slot]);
+                EXPECT_EQ(TileCorner(dialog, id), CPoint(kTileSlots[slot].x, kTileSlots[slot].y))
+                    << c.pc << ": tile " << id;
+                CWnd* tile = dialog.GetDlgItem(static_cast<UINT>(id));
+                ASSERT_NE(tile, nullptr);
+                EXPECT_EQ(tile->IsWindowEnabled(), c.plan[slot] > 0) << c.pc << ": tile " << id;
+            }
+        });
+    }
+}
+
+TEST_F(MainDialog, ClicksOnDisabledTilesOpenNothing) {
+    // No qualifying part: only PlayNook is available. Each tile is clicked in its middle as
+    // the window system delivers clicks, which a disabled window does not get.
+    CFitscoutDlg dialog(AdapterIdList{});
     Run(dialog, [&] {
         for (const auto& tile : ProductConfig::kTiles) {
             CWnd* button = dialog.GetDlgItem(static_cast<UINT>(tile.id));
             ASSERT_NE(button, nullptr);
-            if (button->IsWindowEnabled()) continue;
-            // A disabled window gets no mouse input from the window system.
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(131, 52), QPointF(131, 52),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(button->Widget(), &press);
+            QTest::mouseClick(button->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(131, 52));
         }
         QCoreApplication::sendPostedEvents();
     });
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].startsWith(kReportStart));
+    ASSERT_EQ(opened.size(), 2) << opened.join('\n').toStdString();
+    EXPECT_EQ(opened[0], "https://www.norvale.example/playnook");
+    EXPECT_EQ(opened[1], kReportStart + opened[1].mid(kReportStart.size()));
+    EXPECT_TRUE(opened[1].endsWith("&PlayNook=1")) << opened[1].toStdString();
 }
 
-TEST_F(MainDialog, MissingSkinShowsTheMessageAndStillReportsOnClose) {
-    // An archive that opens but holds no skin.xml, and no loose skin.
-    QFile readme(folder.filePath("readme.txt"));
-    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
-    readme.write("not a skin");
-    readme.close();
-    ASSERT_EQ(QProcess::execute("zip", {"-q", folder.filePath("skin.zip"), "readme.txt"}), 0);
-
+TEST_F(MainDialog, TheMinimiseCommandMinimisesTheWindow) {
     CFitscoutDlg dialog;
-    Run(dialog, [&] { EXPECT_EQ(dialog.GetDlgItem(101), nullptr); });
-    EXPECT_EQ(messages, QStringList{"Could not load skin xml."});
+    Run(dialog, [&] {
+        ASSERT_FALSE(dialog.IsIconic());
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(SC_MINIMIZE, BN_CLICKED), 0);
+        EXPECT_TRUE(dialog.IsIconic());
+        EXPECT_TRUE(dialog.IsWindowVisible()) << "minimised, not closed";
+    });
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].startsWith(kReportStart)) << opened[0].toStdString();
-    EXPECT_FALSE(opened[0].contains('&'));
+}
+
+// A skin from which no window can be built: the message, then the run ends by itself as
+// if closed, without showing a window, and the report goes out once.
+TEST_F(MainDialog, WithoutAWindowTheRunEndsAfterTheMessageAndReportsOnce) {
+    const struct {
+        const char* what;
+        const char* looseSkin;  // null: an archive without skin.xml
+        const char* message;    // a message ending in "..." is matched on its beginning
+    } cases[] = {
+        {"no skin text", nullptr, "Could not load skin xml."},
+        {"not XML", "<xml><window id='main'></xml>", "Failed to load DOM. ..."},
+        {"two roots", "<xml/><xml/>", "Failed to load DOM. ..."},
+        {"no size and no picture", "<xml><window id='main'/></xml>",
+         "Could not create window. No texture or window size given."},
+        {"no window main",
+         "<xml><window id='other'><width>9</width><height>9</height></window>"
+         "</xml>",
+         "Could not find window definition in XML for: main"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        opened.clear();
+        // The test runs in this folder: empty it, keep it.
+        QDir(folder.filePath("skin")).removeRecursively();
+        QFile::remove(folder.filePath("skin.zip"));
+        QDir().mkpath(folder.filePath("skin"));
+        if (c.looseSkin) {
+            QFile skin(folder.filePath("skin/skin.xml"));
+            ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+            skin.write(c.looseSkin);
+        } else {
+            QFile readme(folder.filePath("readme.txt"));
+            ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+            readme.write("not a skin");
+            readme.close();
+            ASSERT_EQ(QProcess::execute("zip", {"-q", folder.filePath("skin.zip"),
+                                                folder.filePath("readme.txt")}),
+                      0);
+        }
+
+        CFitscoutDlg dialog;
+        app.m_pMainWnd = &dialog;
+        // Should a window be left open after all, the user closes it after a while.
+        bool leftOpen = false;
+        QTimer user;
+        user.setSingleShot(true);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            leftOpen = true;
+            dialog.PostMessage(WM_CLOSE);
+        });
+        user.start(3000);
+        EXPECT_EQ(dialog.DoModal(), static_cast<int>(IDCANCEL)) << "ended as if closed";
+        app.m_pMainWnd = nullptr;
+        EXPECT_FALSE(leftOpen) << "a window stayed open until the user closed it";
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        const QString message = QString::fromLatin1(c.message);
+        if (message.endsWith("..."))
+            EXPECT_TRUE(messages[0].startsWith(message.chopped(3))) << messages[0].toStdString();
+        else
+            EXPECT_EQ(messages[0], message);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened[0].startsWith(kReportStart)) << opened[0].toStdString();
+        EXPECT_FALSE(opened[0].contains('&'));
+    }
 }
 
 TEST_F(MainDialog, SavedLanguageSelectsByPrefixAndANewChoiceIsSaved) {

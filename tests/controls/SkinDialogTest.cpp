@@ -7,8 +7,8 @@
 #include "skinning/controls/SkinBtn.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/controls/SkinDialog.h"
-#include "skinning/resources/SkinXml.h"
 #include "skinning/resources/ControlIdMap.h"
+#include "skinning/resources/SkinXml.h"
 
 namespace {
 
@@ -98,9 +98,25 @@ protected:
     SkinTestDialog dialog;
 };
 
-TEST_F(DialogTest, CreationDropsCaptionAndFrameAndClipsChildren) {
-    EXPECT_EQ(dialog.GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
-    EXPECT_NE(dialog.GetStyle() & WS_CLIPCHILDREN, 0u);
+TEST_F(DialogTest, TheWindowSystemDrawsNoCaptionOrFrameAroundTheDialog) {
+    // Made with a caption and a sizing frame, as dialog templates are.
+    EXPECT_TRUE(dialog.Widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    CRect window, client;
+    dialog.GetWindowRect(&window);
+    dialog.GetClientRect(&client);
+    EXPECT_EQ(QSize(window.Width(), window.Height()), QSize(client.Width(), client.Height()))
+        << "the whole window is client area: no frame";
+}
+
+TEST_F(DialogTest, PrintingGivesTheBackgroundUnderTheControlsShownOrNot) {
+    // What a control captures of its dialog: the picture alone, without the control itself.
+    sandbox.AddPicture("window.png", Solid(120, 90, kBody));
+    Build(Skin(WindowXml(StatelessTextureXml("window.png") + ButtonXml(10, 10, "first.png"))));
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    EXPECT_TRUE(SameImage(PrintWindow(&dialog), Solid(120, 90, kBody)));
+    dialog.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_TRUE(SameImage(PrintWindow(&dialog), Solid(120, 90, kBody)));
+    EXPECT_EQ(Grab(&dialog).pixel(20, 20), kFirst) << "while the screen shows the button";
 }
 
 TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
@@ -186,8 +202,7 @@ TEST_F(DialogTest, WindowTextureThatCannotBeReadFallsBackToTheSizeOrBuildsNothin
 TEST_F(DialogTest, ControlOffsetsBeyondTheIntRangeStayWithinIt) {
     Build(Skin(WindowXml(SizeXml(100, 100) +
                          "<button><offsetx>2147483647</offsetx><offsety>4294967295</offsety>" +
-                         TextureXml("up", "first.png") +
-                         "</button>")));
+                         TextureXml("up", "first.png") + "</button>")));
     EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
     ASSERT_EQ(dialog.Controls().size(), 1u);
     EXPECT_EQ(RectInParent(Controls()[0]),

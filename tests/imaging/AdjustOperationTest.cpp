@@ -1,10 +1,17 @@
 // The adjust operations and the colour value, driven through skin snippets.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <cstring>
+
 #include "ImagingSupport.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/LocalizedStrings.h"
+#include "skinning/resources/SkinArchive.h"
 
 namespace {
 
@@ -123,30 +130,49 @@ TEST(Shapes, RectangleOutlineRunsFromTheCornerToWidthMinusOne) {
     }
 }
 
-TEST(Shapes, FilledAndOutlinedShapesStayInTheirRectangle) {
-    // 40 x 40 picture; shape at (8, 6) size 20 x 16, half-transparent green.
+TEST(Shapes, FilledAndOutlinedShapesStayInTheirRectangleInTheirColour) {
+    // 40 x 40 picture; shape at (8, 6) size 20 x 16, half-transparent green. Shapes are
+    // drawn with their corners on pixel centres, so their edges cover half a pixel more on
+    // each side: a filled rectangle inks (8, 6) to (28, 22), its outline the same edges.
     const QString area = QStringLiteral(
         "<offsetx>8</offsetx><offsety>6</offsety><width>20</width>"
         "<height>16</height><color>8000FF00</color>");
     struct Case {
         const char* op;
         bool centreInked;
-    } cases[] = {{"fillrect", true}, {"fillcircle", true}, {"circle", false}, {"rectangle", false}};
+        QRect ink;  // exact for rectangles; for circles the rectangle they must stay in
+    } cases[] = {{"fillrect", true, {8, 6, 21, 17}},
+                 {"rectangle", false, {8, 6, 20, 16}},
+                 {"fillcircle", true, {7, 5, 23, 19}},
+                 {"circle", false, {7, 5, 22, 18}}};
     for (const Case& c : cases) {
         QImage picture = Filled(40, 40, 0);
         Apply(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(c.op), area), &picture);
         const QRect ink = InkBounds(picture);
-        EXPECT_FALSE(ink.isEmpty()) << c.op;
-        EXPECT_TRUE(QRect(7, 5, 22, 18).contains(ink)) << c.op;
-        const QRgb centre = picture.pixel(18, 14);
-        EXPECT_EQ(qAlpha(centre) > 0, c.centreInked) << c.op;
-        if (c.centreInked) {
-            EXPECT_EQ(qGreen(centre), 255) << c.op;
-        }
-        // A circle leaves the corners of its rectangle empty.
         if (QByteArray(c.op).contains("circle")) {
-            EXPECT_EQ(qAlpha(picture.pixel(9, 7)), 0) << c.op;
+            EXPECT_TRUE(c.ink.contains(ink)) << c.op;
+            EXPECT_EQ(qAlpha(picture.pixel(9, 7)), 0) << c.op << ": the corners stay empty";
+        } else {
+            EXPECT_EQ(ink, c.ink) << c.op;
         }
+        const QRgb centre = picture.pixel(18, 14);
+        EXPECT_EQ(qAlpha(centre), c.centreInked ? 0x80 : 0) << c.op;
+        // No pixel is more opaque than the colour, and every inked one is its green.
+        int mostOpaque = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                mostOpaque = std::max(mostOpaque, qAlpha(p));
+                if (qAlpha(p) != 0) {
+                    EXPECT_EQ(p & 0x00FFFFFFu, 0x0000FF00u) << c.op << " at " << x << "," << y;
+                }
+            }
+        }
+        // A thin circle never covers a whole pixel; everything else reaches the colour's alpha.
+        if (std::strcmp(c.op, "circle") == 0)
+            EXPECT_LE(mostOpaque, 0x80) << c.op;
+        else
+            EXPECT_EQ(mostOpaque, 0x80) << c.op;
     }
 }
 
@@ -167,6 +193,40 @@ TEST(TextOperation, WithoutSizeTheBoxRunsFromTheOffsetOverThePictureSize) {
     const QRect ink = InkBounds(picture, 60);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.center().x(), 110, 2);
+}
+
+TEST(TextOperation, FontFileIsReadLooseFromTheSkinFolderThenFromTheArchive) {
+    // The block font draws every character as a solid box 0.5 em wide and 0.7 em high, so
+    // "II" at 20 pixels inks about 2 x 10 x 14 pixels; any installed font inks far fewer.
+    const QString op = QStringLiteral(
+        "<text><font><file>fonts\\block.ttf</file><name>Fitscout Block</name>"
+        "<size unit=\"pixels\">20</size></font><string>II</string></text>");
+    auto blocksDrawn = [&] {
+        QImage picture = Filled(60, 30, 0);
+        Apply(op, &picture);
+        return CountInk(picture, 127) > 200;
+    };
+    CurrentDirSandbox dir;
+    const QString font = FixturePath(QStringLiteral("block-font.ttf"));
+    CloseSkinArchive();
+
+    // Beside the program, not in the skin folder: not a file of the skin.
+    ASSERT_TRUE(QDir().mkpath(dir.Path("fonts")));
+    ASSERT_TRUE(QFile::copy(font, dir.Path("fonts/block.ttf")));
+    EXPECT_FALSE(blocksDrawn()) << "a file outside the skin";
+
+    // In the archive.
+    ASSERT_EQ(QProcess::execute("zip", {"-q", dir.Path("skin.zip"), "fonts/block.ttf"}), 0);
+    QFile::remove(dir.Path("fonts/block.ttf"));
+    ASSERT_TRUE(OpenSkinArchive(dir.Path("skin.zip")));
+    EXPECT_TRUE(blocksDrawn()) << "the archive member";
+    CloseSkinArchive();
+    EXPECT_FALSE(blocksDrawn()) << "nothing once the archive is gone";
+
+    // A loose file of the skin folder.
+    ASSERT_TRUE(QDir().mkpath(dir.Path("skin/fonts")));
+    ASSERT_TRUE(QFile::copy(font, dir.Path("skin/fonts/block.ttf")));
+    EXPECT_TRUE(blocksDrawn()) << "the loose skin file";
 }
 
 }  // namespace

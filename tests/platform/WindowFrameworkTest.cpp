@@ -3,9 +3,11 @@
 // dialog. Keys, focus and activation have their own file.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -268,23 +270,6 @@ TEST_F(Windows, ClientContextCoversTheClientAreaAndMeasuresLikeTheWindow) {
     EXPECT_EQ(a.GetDC(), nullptr) << "no window, no context";
 }
 
-TEST_F(Windows, PrintDrawsThroughTheGivenContext) {
-    struct Painter : CWnd {
-        LRESULT OnPrint(CDC* dc, UINT) override {
-            dc->Painter()->fillRect(QRect(0, 0, 4, 4), Qt::red);
-            return 0;
-        }
-    } painter;
-    ASSERT_TRUE(painter.CreateEx(0, "P", "", WS_CHILD, CRect(0, 0, 4, 4), &top, 5));
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    {
-        CImageDC dc(&image);
-        painter.SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&dc)), PRF_CLIENT);
-    }
-    EXPECT_EQ(image.pixel(3, 3), QColor(Qt::red).rgba()) << "hidden windows print too";
-}
-
 TEST_F(Windows, CaretShowsAfterAsManyShowsAsHidesAndBlinks) {
     a.CreateSolidCaret(2, 14);
     CWnd::SetCaretPos(CPoint(5, 3));
@@ -403,16 +388,31 @@ TEST(Profile, StringAndBinaryValuesRoundTrip) {
     EXPECT_TRUE(QFile::exists(config.path() + "/Norvale/fitscout-profile-test.ini"));
 }
 
-TEST(MessageBox, BoxAndBellGoThroughTheInstalledSinks) {
-    QStringList shown;
-    auto previous = SetMessageSink([&](const QString& text, UINT) {
-        shown << text;
-        return 1;
+TEST(MessageBox, ShowsTheTextWithAnOkButtonUntilTheUserAnswers) {
+    const MessageSink previous = SetMessageSink({});
+    QString text;
+    QStringList buttons;
+    bool modal = false;
+    // The user reads the box and presses OK; should no box come, the wait ends anyway.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        modal = box->isModal() && box->isVisible();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        box->button(QMessageBox::Ok)->click();
     });
-    AfxMessageBox("Could not load skin xml.", MB_OK);
+    QTimer::singleShot(5000, [] {
+        if (QWidget* left = QApplication::activeModalWidget()) left->close();
+    });
+    EXPECT_EQ(AfxMessageBox("Could not load skin xml.", MB_OK), static_cast<int>(IDOK));
     SetMessageSink(previous);
-    EXPECT_EQ(shown, QStringList{"Could not load skin xml."});
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(text, "Could not load skin xml.");
+    EXPECT_EQ(buttons.size(), 1);
+}
 
+TEST(MessageBox, BellGoesThroughTheInstalledSink) {
     std::vector<UINT> beeps;
     auto previousBeep = SetBeepSink([&](UINT type) { beeps.push_back(type); });
     EXPECT_TRUE(MessageBeep(MB_OK));
