@@ -11,6 +11,7 @@
 
 #include "RatioReporter.h"
 #include "platform/WinApp.h"
+#include "skinning/resources/InheritRule.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinDocument.h"
@@ -65,6 +66,54 @@ void BM_CopyText(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyText);
 
+// Parsing the built-in skin text as every build does (well-formedness check, then the
+// document), against pugixml parsing the same bytes alone.
+void BM_ParseSkin(benchmark::State& state) {
+    BuiltInSkin();
+    const QString text = ReadSkinMemberText("skin.xml");
+    for (auto _ : state) {
+        CSkinDocument doc;
+        benchmark::DoNotOptimize(doc.Parse(text));
+    }
+}
+BENCHMARK(BM_ParseSkin);
+
+void BM_ParsePugixmlOnly(benchmark::State& state) {
+    BuiltInSkin();
+    const QString text = ReadSkinMemberText("skin.xml");
+    for (auto _ : state) {
+        const QByteArray utf8 = text.toUtf8();
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(
+            doc.load_buffer(utf8.constData(), size_t(utf8.size()), SkinParseOptions()));
+    }
+}
+BENCHMARK(BM_ParsePugixmlOnly);
+
+// An inherit chain of N elements, each naming the next, loaded from its first element.
+// Its "elements" counter (elements per second) stays flat as N grows when each step is
+// one index lookup; a search of the whole document per step would make it fall with N.
+void BM_InheritChain(benchmark::State& state) {
+    const int length = int(state.range(0));
+    QString text = QStringLiteral("<xml>");
+    for (int i = 0; i < length; ++i)
+        text += QStringLiteral("<button name='b%1' inherit='b%2'><offsetx>%1</offsetx></button>")
+                    .arg(i)
+                    .arg(i + 1);
+    text += QStringLiteral("</xml>");
+    CSkinDocument doc;
+    doc.Parse(text);
+    const pugi::xml_node first = doc.DocumentElement().first_child();
+    for (auto _ : state) {
+        int x = 0;
+        LoadWithInherit(first, "button", [&x](pugi::xml_node e) { XmlReadInt(e, "offsetx", x); });
+        benchmark::DoNotOptimize(x);
+    }
+    state.counters["elements"] =
+        benchmark::Counter(double(length), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_InheritChain)->Arg(100)->Arg(10000);
+
 void BM_LoadLocalizedString(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(LoadLocalizedString(138, QLocale("fr_FR")));
 }
@@ -86,6 +135,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({
         {"bound selection, against bare pugixml", "BM_SelectBound", "BM_SelectPugixml"},
+        {"skin text parse, against pugixml alone", "BM_ParseSkin", "BM_ParsePugixmlOnly"},
+        {"inherit chain elements/s, 10000 against 100", "BM_InheritChain/10000",
+         "BM_InheritChain/100", "elements"},
         {"member text, against copying it", "BM_ReadMemberText", "BM_CopyText"},
         {"localised lookup, against the table alone", "BM_LoadLocalizedString",
          "BM_LoadStringInLanguage"},

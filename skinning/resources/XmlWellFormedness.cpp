@@ -1,9 +1,11 @@
 #include "skinning/resources/XmlWellFormedness.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <QSet>
 #include <climits>
 #include <memory>
 
@@ -23,52 +25,45 @@ QString Describe(const Problem& p) {
     return QStringLiteral("%1 at line %2, column %3.").arg(text).arg(p.line).arg(p.column);
 }
 
-// Collects the first problem the parser reports. Errors that leave the document
-// well-formed still count (an undefined entity in a document with an external DTD is only
-// a warning to the parser, yet its text would be lost), except namespace errors: skins are
-// plain XML 1.0, and a prefix without a declaration is well-formed there.
-// data is the parser context (the tree builder needs it as its user data); the problem
-// slot hangs on its private pointer.
+// What one check collects while the parser runs: the first problem, and the names of the
+// entities the document declares.
+struct CheckState {
+    std::optional<Problem> first;
+    QSet<QByteArray> declared;
+};
+
+// The parser builds nothing here: it only reads, and reports through these callbacks. An
+// entity the document declares is never handed back to the parser, so each use of one is
+// an undefined entity to it - and refused, as skins cannot use entities of their own.
+void OnEntityDeclaration(void* data, const xmlChar* name, int, const xmlChar*, const xmlChar*,
+                         xmlChar*) {
+    static_cast<CheckState*>(data)->declared.insert(
+        QByteArray(reinterpret_cast<const char*>(name)));
+}
+
+// Errors that leave the document well-formed still count (an undefined entity in a
+// document with an external DTD is only a warning to the parser, yet its text would be
+// lost), except namespace errors: skins are plain XML 1.0, where a prefix without a
+// declaration is well-formed.
 void OnParserMessage(void* data, xmlErrorPtr error) {
-    auto* first = static_cast<std::optional<Problem>*>(static_cast<xmlParserCtxt*>(data)->_private);
-    if (!error || *first || error->domain == XML_FROM_NAMESPACE) return;
-    if (error->level < XML_ERR_ERROR && error->code != XML_WAR_UNDECLARED_ENTITY) return;
-    *first = Problem{QString::fromUtf8(error->message ? error->message : "Unknown XML error"),
-                     error->line, error->int2};
+    auto* state = static_cast<CheckState*>(data);
+    if (!error || state->first || error->domain == XML_FROM_NAMESPACE) return;
+    const bool undefinedEntity =
+        error->code == XML_ERR_UNDECLARED_ENTITY || error->code == XML_WAR_UNDECLARED_ENTITY;
+    if (error->level < XML_ERR_ERROR && !undefinedEntity) return;
+    QString message = QString::fromUtf8(error->message ? error->message : "Unknown XML error");
+    if (undefinedEntity && error->str1 && state->declared.contains(QByteArray(error->str1))) {
+        message = QStringLiteral(
+                      "Entity '%1' is declared in the document; skins cannot use "
+                      "entities of their own")
+                      .arg(QString::fromUtf8(error->str1));
+    }
+    state->first = Problem{message, error->line, error->int2};
 }
 
 struct ContextDeleter {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
-struct DocumentDeleter {
-    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
-
-// The first reference to a declared entity, in document order (only documents that
-// declare entities have any).
-std::optional<Problem> FindEntityReference(xmlNode* node, long elementLine) {
-    for (; node; node = node->next) {
-        const long line = node->type == XML_ELEMENT_NODE ? xmlGetLineNo(node) : elementLine;
-        if (node->type == XML_ENTITY_REF_NODE) {
-            return Problem{QStringLiteral("Entity '%1' is declared in the document; skins "
-                                          "cannot use entities of their own")
-                               .arg(QString::fromUtf8(reinterpret_cast<const char*>(node->name))),
-                           int(line > 0 ? line : elementLine), 0};
-        }
-        if (node->type == XML_ELEMENT_NODE) {
-            for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
-                if (auto found = FindEntityReference(attribute->children, line)) return found;
-        }
-        if (node->type != XML_DTD_NODE)
-            if (auto found = FindEntityReference(node->children, line)) return found;
-    }
-    return std::nullopt;
-}
-
-bool DeclaresEntities(const xmlDoc* document) {
-    const xmlDtd* dtd = document->intSubset;
-    return dtd && (dtd->entities || dtd->pentities);
-}
 
 }  // namespace
 
@@ -80,19 +75,23 @@ std::optional<QString> CheckXmlWellFormed(const QByteArray& utf8) {
     (void)initialised;
 
     if (utf8.size() > INT_MAX) return QStringLiteral("The text is too long.");
-    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
+        xmlCreateMemoryParserCtxt(utf8.constData(), int(utf8.size())));
     if (!context || !context->sax) return QStringLiteral("Out of memory.");
-    std::optional<Problem> problem;
-    context->sax->serror = OnParserMessage;
-    context->_private = &problem;
-    // The text is UTF-8 whatever its declaration says; no option here loads anything or
-    // lifts the parser's limits on depth and size.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, DocumentDeleter> document(xmlCtxtReadMemory(
-        context.get(), utf8.constData(), int(utf8.size()), "skin.xml", "UTF-8", options));
-    if (!problem && !document) problem = Problem{QStringLiteral("The text is not XML"), 0, 0};
-    if (!problem && DeclaresEntities(document.get()))
-        problem = FindEntityReference(document->children, 0);
-    if (!problem) return std::nullopt;
-    return Describe(*problem);
+    CheckState state;
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.entityDecl = OnEntityDeclaration;
+    handler.serror = OnParserMessage;
+    *context->sax = handler;
+    context->userData = &state;
+    // The text is UTF-8 whatever its declaration says; no option here loads anything, and
+    // the parser's limits on depth and size stay.
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                         XML_PARSE_IGNORE_ENC);
+    xmlSwitchEncoding(context.get(), XML_CHAR_ENCODING_UTF8);
+    const bool parsed = xmlParseDocument(context.get()) == 0 && context->wellFormed;
+    if (!state.first && !parsed) state.first = Problem{QStringLiteral("The text is not XML"), 0, 0};
+    if (!state.first) return std::nullopt;
+    return Describe(*state.first);
 }

@@ -3,9 +3,8 @@
 // parent for clicks, autorepeat ticks and the space key.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QThread>
+#include <functional>
 
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinBtn.h"

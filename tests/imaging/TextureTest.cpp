@@ -30,12 +30,17 @@ TEST(DecodeTexture, CropsAndLeavesWhatLiesOutsideTheImageTransparent) {
         QSize size;
         QRect inked;  // the picture's pixels that come from the image
     } cases[] = {
-        {0, 0, 0, 0, {40, 20}, {0, 0, 40, 20}},     {10, 0, 0, 0, {40, 20}, {0, 0, 30, 20}},
-        {0, 5, 0, 0, {40, 20}, {0, 0, 40, 15}},     {5, 4, 10, 6, {10, 6}, {0, 0, 10, 6}},
-        {30, 10, 20, 20, {20, 20}, {0, 0, 10, 10}}, {-3, 0, 8, 2, {8, 2}, {3, 0, 5, 2}},
+        {0, 0, 0, 0, {40, 20}, {0, 0, 40, 20}},
+        {10, 0, 0, 0, {40, 20}, {0, 0, 30, 20}},
+        {0, 5, 0, 0, {40, 20}, {0, 0, 40, 15}},
+        {5, 4, 10, 6, {10, 6}, {0, 0, 10, 6}},
+        {30, 10, 20, 20, {20, 20}, {0, 0, 10, 10}},
+        {-3, 0, 8, 2, {8, 2}, {3, 0, 5, 2}},
         // Edges past the int range: the rectangle lies outside the image, nothing is copied.
-        {2147483640, 0, 0, 0, {40, 20}, {}},        {0, 2147483647, 0, 0, {40, 20}, {}},
-        {2147483647, 2147483647, 9, 9, {9, 9}, {}}, {-2147483647, 0, 0, 0, {40, 20}, {}},
+        {2147483640, 0, 0, 0, {40, 20}, {}},
+        {0, 2147483647, 0, 0, {40, 20}, {}},
+        {2147483647, 2147483647, 9, 9, {9, 9}, {}},
+        {-2147483647, 0, 0, 0, {40, 20}, {}},
         {5, 2147483600, 30, 2, {30, 2}, {}},
     };
     for (const Case& c : cases) {
@@ -219,8 +224,9 @@ TEST_F(TextureFiles, SkinNumbersBeyondTheIntRangeCropToNothingOrAreClamped) {
     }
     // A width beyond the largest extent is taken as that extent: far too large a picture,
     // so the texture shows its message and gives nothing.
-    SkinSnippet wide(QStringLiteral("<texture><width>4294967295</width><height>5</height>"
-                                    "<file><filename>close.png</filename></file></texture>"));
+    SkinSnippet wide(
+        QStringLiteral("<texture><width>4294967295</width><height>5</height>"
+                       "<file><filename>close.png</filename></file></texture>"));
     EXPECT_TRUE(LoadTexture(wide.Element("texture")).isNull());
     EXPECT_EQ(m_messages.Texts(), QStringList{QStringLiteral("Could not load texture: close.png")});
 }
@@ -232,15 +238,17 @@ TEST_F(TextureFiles, LongInheritChainsLoadDeepestFirst) {
     constexpr int kLength = 2000;
     QString text = QStringLiteral("<xml>");
     for (int i = 0; i < kLength - 1; ++i) {
-        text += QStringLiteral("<texture name='t%1' inherit='t%2'><adjust><canvassize>"
-                               "<width>%3</width><height>4</height><hanchor>right</hanchor>"
-                               "</canvassize></adjust></texture>")
+        text += QStringLiteral(
+                    "<texture name='t%1' inherit='t%2'><adjust><canvassize>"
+                    "<width>%3</width><height>4</height><hanchor>right</hanchor>"
+                    "</canvassize></adjust></texture>")
                     .arg(i)
                     .arg(i + 1)
                     .arg(4 + kLength - 1 - i);
     }
-    text += QStringLiteral("<texture name='t%1'><file><filename>close.png</filename></file>"
-                           "</texture></xml>")
+    text += QStringLiteral(
+                "<texture name='t%1'><file><filename>close.png</filename></file>"
+                "</texture></xml>")
                 .arg(kLength - 1);
     SkinSnippet skin(text);
     const QImage picture = LoadTexture(skin.Element("texture", "name", "t0"));

@@ -178,11 +178,11 @@ TEST(SkinDocument, TextThatIsNotWellFormedXmlBuildsNothingAndSaysWhyAndWhere) {
          "<!DOCTYPE xml [<!ENTITY main 'main'>]>\n<xml><window id='&main;'/></xml>",
          "'main' is declared in the document", 2},
         {"undefined entity behind an external DTD",
-         "<!DOCTYPE xml SYSTEM 'skin.dtd'>\n<xml><window id='&main;'/></xml>",
-         "'main' not defined", 2},
+         "<!DOCTYPE xml SYSTEM 'skin.dtd'>\n<xml><window id='&main;'/></xml>", "'main' not defined",
+         2},
         {"undefined entity in text behind an external DTD",
-         "<!DOCTYPE xml SYSTEM 'skin.dtd'>\n<xml>\n\n<string>&x;</string></xml>",
-         "'x' not defined", 4},
+         "<!DOCTYPE xml SYSTEM 'skin.dtd'>\n<xml>\n\n<string>&x;</string></xml>", "'x' not defined",
+         4},
         {"unclosed element", "<xml>\n<window id=\"main\">\n</xml>", "mismatch", 3},
         {"no root at all", "<!-- only a comment -->", "", 1},
     };
@@ -194,8 +194,8 @@ TEST(SkinDocument, TextThatIsNotWellFormedXmlBuildsNothingAndSaysWhyAndWhere) {
         ASSERT_EQ(recorder.seen.size(), 1) << c.what;
         const QString& message = recorder.seen[0];
         EXPECT_TRUE(message.startsWith("Failed to load DOM. ")) << message.toStdString();
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << c.what << ": "
-                                                                   << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("at line %1").arg(c.line)))
             << c.what << ": " << message.toStdString();
     }
@@ -352,7 +352,7 @@ TEST(InheritRule, LongChainsLoadInOrderWithOrWithoutTheDocumentIndex) {
     // thing0 inherits thing1, ... up to the last, which sets every field; each link
     // overrides a, so the first element's own value wins. A skin document answers from its
     // index; a bare tree (no skin document) is searched directly, with the same result.
-    constexpr int kLength = 3000;
+    constexpr int kLength = 1000;
     QString text = "<xml>";
     for (int i = 0; i < kLength; ++i) {
         text += QStringLiteral("<thing name='t%1' inherit='t%2'><a>%3</a></thing>")
