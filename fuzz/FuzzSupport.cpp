@@ -7,6 +7,9 @@
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
 #include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinDocument.h"
+#include "skinning/resources/SkinError.h"
+#include "skinning/resources/SkinXml.h"
 
 void InitFuzzEnvironment() {
     static const bool ready = [] {
@@ -35,4 +38,15 @@ QByteArray InputBytes(const std::uint8_t* data, std::size_t size) {
 
 QString InputSkinText(const std::uint8_t* data, std::size_t size) {
     return SkinBytesToText(InputBytes(data, size));
+}
+
+void ForEachSkinNode(const std::uint8_t* data, std::size_t size, const char* pattern,
+                     const std::function<void(pugi::xml_node)>& read) {
+    if (size > kMaxFuzzInput) return;
+    CSkinDocument document;
+    if (!document.Parse(InputSkinText(data, size))) return;
+    try {
+        for (const pugi::xml_node& node : XmlSelectNodes(document.Root(), pattern)) read(node);
+    } catch (const CSkinError&) {
+    }
 }

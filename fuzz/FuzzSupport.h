@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <pugixml.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -19,6 +21,12 @@ void OpenBuiltInSkin();
 // The input as bytes, and as skin text the way the archive layer makes text of a file.
 QByteArray InputBytes(const std::uint8_t* data, std::size_t size);
 QString InputSkinText(const std::uint8_t* data, std::size_t size);
+
+// Parses the input as skin text and hands every node the pattern selects to read, in
+// document order. Text that does not parse reads nothing; a document query that fails (the
+// document layer's error) ends the reading, as it ends a window build.
+void ForEachSkinNode(const std::uint8_t* data, std::size_t size, const char* pattern,
+                     const std::function<void(pugi::xml_node)>& read);
 
 // Inputs beyond this many bytes are skipped: the readers are linear in their input, and long
 // inputs only slow the search down.

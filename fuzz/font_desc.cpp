@@ -8,30 +8,21 @@
 #include "skinning/imaging/FontDesc.h"
 #include "skinning/imaging/SkinFont.h"
 #include "skinning/imaging/SkinText.h"
-#include "skinning/resources/SkinDocument.h"
-#include "skinning/resources/SkinError.h"
-#include "skinning/resources/SkinXml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitFuzzEnvironment();
-    if (size > kMaxFuzzInput) return 0;
-    CSkinDocument document;
-    if (!document.Parse(InputSkinText(data, size))) return 0;
-    try {
+    ForEachSkinNode(data, size, "//font", [](pugi::xml_node element) {
+        FontDesc desc;
+        LoadFont(element, &desc);
+        const CSkinFont font =
+            CreateSkinFont(nullptr, desc.name, double(desc.size), desc.style, desc.unit);
+        CSkinStringFormat format;
+        format.trimming = desc.trimming;
         QImage canvas(64, 32, QImage::Format_ARGB32);
         canvas.fill(0);
-        for (const pugi::xml_node& element : XmlSelectNodes(document.Root(), "//font")) {
-            FontDesc desc;
-            LoadFont(element, &desc);
-            const CSkinFont font =
-                CreateSkinFont(nullptr, desc.name, double(desc.size), desc.style, desc.unit);
-            CSkinStringFormat format;
-            format.trimming = desc.trimming;
-            QPainter painter(&canvas);
-            DrawSkinString(&painter, QStringLiteral("Fitscout\ttiles"), font, format,
-                           QRectF(2, 2, 60, 28), QColor::fromRgba(desc.color));
-        }
-    } catch (const CSkinError&) {
-    }
+        QPainter painter(&canvas);
+        DrawSkinString(&painter, QStringLiteral("Fitscout\ttiles"), font, format,
+                       QRectF(2, 2, 60, 28), QColor::fromRgba(desc.color));
+    });
     return 0;
 }

@@ -4,8 +4,6 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "skinning/resources/InheritRule.h"
-#include "skinning/resources/SkinDocument.h"
-#include "skinning/resources/SkinError.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -41,15 +39,12 @@ void ReadElement(pugi::xml_node element) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitFuzzEnvironment();
-    if (size > kMaxFuzzInput) return 0;
-    CSkinDocument document;
-    if (!document.Parse(InputSkinText(data, size))) return 0;
-    try {
-        for (const pugi::xml_node& element : XmlSelectNodes(document.Root(), "//*"))
-            ReadElement(element);
-        XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", QStringLiteral("main")}});
-    } catch (const CSkinError&) {
-        // A document query that fails is an ordinary outcome: the build reports it.
-    }
+    ForEachSkinNode(data, size, "//*", [](pugi::xml_node element) {
+        // The window build's own query, once, from the document node.
+        if (element.parent() == element.root())
+            XmlSelectSingleNode(element.root(), "//window[@id=$id]",
+                                {{"id", QStringLiteral("main")}});
+        ReadElement(element);
+    });
     return 0;
 }

@@ -4,9 +4,6 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "skinning/imaging/PictureOps.h"
-#include "skinning/resources/SkinDocument.h"
-#include "skinning/resources/SkinError.h"
-#include "skinning/resources/SkinXml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitFuzzEnvironment();
@@ -15,18 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)skin;
-    if (size > kMaxFuzzInput) return 0;
-    CSkinDocument document;
-    if (!document.Parse(InputSkinText(data, size))) return 0;
-    try {
-        for (const pugi::xml_node& texture : XmlSelectNodes(document.Root(), "//texture")) {
-            const QImage picture = LoadTexture(texture);
-            if (!picture.isNull() &&
-                (picture.format() != QImage::Format_ARGB32 ||
-                 qint64(picture.width()) * picture.height() * 4 > kMaxPictureBytes))
-                __builtin_trap();
-        }
-    } catch (const CSkinError&) {
-    }
+    ForEachSkinNode(data, size, "//texture", [](pugi::xml_node texture) {
+        const QImage picture = LoadTexture(texture);
+        if (!picture.isNull() && (picture.format() != QImage::Format_ARGB32 ||
+                                  !FitsInPicture(picture.width(), picture.height())))
+            __builtin_trap();
+    });
     return 0;
 }

@@ -206,6 +206,23 @@ bool Readable(unzFile zip, const unz_file_info64& info) {
     return !HasZip64Extra(zip, info);
 }
 
+// Makes each entry current in directory order and hands it with its stored name to visit,
+// until visit answers true or the directory ends. The name buffer holds kMaxNameBytes
+// bytes at most (longer names are cut; they are never looked up). Gives false when an
+// entry cannot be read.
+template <class Visit>
+bool VisitEntries(unzFile zip, Visit&& visit) {
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        char stored[kMaxNameBytes + 1] = {};
+        if (unzGetCurrentFileInfo64(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            return false;
+        if (visit(info, stored)) break;
+    }
+    return true;
+}
+
 // Makes the first entry (in directory order) with the requested name current and gives
 // its uncompressed size; nothing when no archive is open, the name is not there, or the
 // entry found is one this layer does not read.
@@ -215,19 +232,14 @@ std::optional<std::uint32_t> LocateMember(const QString& name) {
     const QByteArray key = MemberKey(name);
     if (key.isEmpty() || key.size() >= kMaxNameBytes) return std::nullopt;
 
-    unzFile zip = archive->zip;
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        char stored[kMaxNameBytes + 1] = {};
-        if (unzGetCurrentFileInfo64(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) !=
-            UNZ_OK)
-            return std::nullopt;
+    std::optional<std::uint32_t> size;
+    VisitEntries(archive->zip, [&](const unz_file_info64& info, const char* stored) {
         if (info.size_filename != static_cast<uLong>(key.size()) || !SameName(stored, key))
-            continue;
-        if (!Readable(zip, info)) return std::nullopt;
-        return static_cast<std::uint32_t>(info.uncompressed_size);
-    }
-    return std::nullopt;
+            return false;
+        if (Readable(archive->zip, info)) size = static_cast<std::uint32_t>(info.uncompressed_size);
+        return true;
+    });
+    return size;
 }
 
 // Inflates the current member into buffer, which holds exactly its size. False when the
@@ -355,17 +367,12 @@ QByteArray ReadSkinMemberData(const QString& name) {
 
 QStringList SkinArchiveMemberNames() {
     QStringList names;
-    OpenArchive* archive = CurrentArchive().get();
-    if (!archive) return names;
-    unzFile zip = archive->zip;
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        char stored[kMaxNameBytes + 1] = {};
-        if (unzGetCurrentFileInfo64(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) !=
-            UNZ_OK)
-            break;
-        if (info.size_filename < static_cast<uLong>(kMaxNameBytes))
-            names << QString::fromUtf8(stored, static_cast<qsizetype>(info.size_filename));
+    if (OpenArchive* archive = CurrentArchive().get()) {
+        VisitEntries(archive->zip, [&names](const unz_file_info64& info, const char* stored) {
+            if (info.size_filename < static_cast<uLong>(kMaxNameBytes))
+                names << QString::fromUtf8(stored, static_cast<qsizetype>(info.size_filename));
+            return false;
+        });
     }
     return names;
 }
