@@ -25,9 +25,9 @@ pugi::xml_node FindTextureBase(pugi::xml_node element) {
     if (!name) return {};
     pugi::xml_node base;
     if (element.parent())
-        base = FindFirstWithAttribute(element.parent(), {}, "texture", "state", *name);
+        base = FindChildWithAttribute(element.parent(), "texture", "state", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
-    base = FindFirstWithAttribute({}, element, "texture", "name", *name);
+    base = FindNamedElement(element, "texture", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
     return {};
 }

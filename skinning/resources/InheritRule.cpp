@@ -44,25 +44,29 @@ bool CInheritChainGuards::Enter(pugi::xml_node element) {
     return true;
 }
 
-pugi::xml_node FindFirstWithAttribute(pugi::xml_node parent, pugi::xml_node anywhere,
-                                      const char* kind, const char* attr, const QString& value) {
-    const pugi::xml_node context = parent ? parent : anywhere;
-    if (!context) throw CSkinError(SKIN_E_POINTER);
-    const QByteArray utf8 = value.toUtf8();
-    if (CSkinNameIndex* index = SkinNameIndexFor(context)) {
-        if (parent) return index->FindChild(parent, kind, attr, utf8.toStdString());
-        if (std::strcmp(attr, "name") == 0) return index->FindNamed(kind, utf8.toStdString());
-    }
-    // A tree that is no skin document: ask it directly. Kind and attribute are the
-    // program's own names, never text from the skin; the value is bound.
-    const std::string pattern = std::string(parent ? "" : "//") + kind + "[@" + attr + "=$value]";
-    return XmlSelectSingleNode(context, pattern.c_str(), {{"value", value}});
+pugi::xml_node FindNamedElement(pugi::xml_node anywhere, const char* kind, const QString& name) {
+    if (!anywhere) throw CSkinError(SKIN_E_POINTER);
+    if (CSkinNameIndex* index = SkinNameIndexFor(anywhere))
+        return index->FindNamed(kind, name.toUtf8().toStdString());
+    // A tree that is no skin document: ask it directly. The kind is one of the program's
+    // element names, never text from the skin; the name is bound.
+    const std::string pattern = std::string("//") + kind + "[@name=$name]";
+    return XmlSelectSingleNode(anywhere, pattern.c_str(), {{"name", name}});
+}
+
+pugi::xml_node FindChildWithAttribute(pugi::xml_node parent, const char* kind, const char* attr,
+                                      const QString& value) {
+    if (!parent) throw CSkinError(SKIN_E_POINTER);
+    if (CSkinNameIndex* index = SkinNameIndexFor(parent))
+        return index->FindChild(parent, kind, attr, value.toUtf8().toStdString());
+    const std::string pattern = std::string(kind) + "[@" + attr + "=$value]";
+    return XmlSelectSingleNode(parent, pattern.c_str(), {{"value", value}});
 }
 
 pugi::xml_node FindInheritBase(pugi::xml_node element, const char* kind) {
     const std::optional<QString> name = XmlGetAttribute(element, "inherit");
     if (!name) return {};
-    return FindFirstWithAttribute({}, element, kind, "name", *name);
+    return FindNamedElement(element, kind, *name);
 }
 
 bool ApplyIdRule(pugi::xml_node element, UINT& id) {

@@ -44,11 +44,15 @@ bool IsInInheritChain(pugi::xml_node element, const char* chain);
 // double quote simply matches nothing. Throws CSkinError as XmlSelectSingleNode does.
 pugi::xml_node FindInheritBase(pugi::xml_node element, const char* kind);
 
-// The first element named kind whose attribute attr equals value: among the children of
-// parent when parent is given ("kind[@attr=$value]"), else in the whole document of
-// anywhere ("//kind[@attr=$value]"). Answered from the document's index when it has one.
-pugi::xml_node FindFirstWithAttribute(pugi::xml_node parent, pugi::xml_node anywhere,
-                                      const char* kind, const char* attr, const QString& value);
+// The first element named kind in the whole document of `anywhere` whose name attribute
+// equals name, as "//kind[@name=$name]" finds it. Answered from the document's index when
+// it is a skin document's. Throws CSkinError as XmlSelectSingleNode does.
+pugi::xml_node FindNamedElement(pugi::xml_node anywhere, const char* kind, const QString& name);
+
+// The first child element of parent named kind whose attribute attr equals value, as
+// "kind[@attr=$value]" from parent finds it; answered from the index likewise.
+pugi::xml_node FindChildWithAttribute(pugi::xml_node parent, const char* kind, const char* attr,
+                                      const QString& value);
 
 // Guards for a whole inherit chain, entered deepest last and left deepest first.
 class CInheritChainGuards {
@@ -58,7 +62,6 @@ public:
     bool Enter(pugi::xml_node element);
     // Leaves the element entered last.
     void LeaveLast() { m_guards.pop_back(); }
-    size_t Size() const { return m_guards.size(); }
 
 private:
     const char* m_chain;
