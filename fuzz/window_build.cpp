@@ -2,6 +2,7 @@
 // companion, and every control the window element declares.
 #include "fuzz/FuzzSupport.h"
 #include "platform/Messages.h"
+#include "skinning/browser/BrowserModule.h"
 #include "skinning/controls/SkinDialog.h"
 #include "skinning/resources/ControlIdMap.h"
 
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         OpenBuiltInSkin();
         RegisterControlId(QStringLiteral("ID_GAME_DECK"), 101);
         RegisterControlId(QStringLiteral("ID_HAND_WAVE"), 102);
+        // A browser element is read and its window made, but no web engine starts: the
+        // engine is a program of its own, with processes of its own, and not ours to fuzz.
+        SetBrowserModuleFileForTest(QStringLiteral("/nonexistent/fitscout-browser-module"));
         return true;
     }();
     (void)skin;

@@ -50,10 +50,10 @@ private:
 void LoadBrowserRecord(pugi::xml_node element, BrowserRecord& record) {
     LoadWithInherit(element, "browser", [&record](pugi::xml_node own) {
         ApplyIdRule(own, record.id);
-        XmlReadInt(own, "offsetx", record.x);
-        XmlReadInt(own, "offsety", record.y);
-        XmlReadInt(own, "width", record.width);
-        XmlReadInt(own, "height", record.height);
+        XmlReadExtent(own, "offsetx", record.x);
+        XmlReadExtent(own, "offsety", record.y);
+        XmlReadExtent(own, "width", record.width);
+        XmlReadExtent(own, "height", record.height);
         XmlReadString(own, "url", record.url);
     });
 }

@@ -151,7 +151,8 @@ TEST_F(BrowserTest, HugeElementSizesKeepThePageWithinWhatTheEngineCanDraw) {
     } cases[] = {
         {"<width>100000</width><height>300</height>", {8192, 300}},
         {"<width>8192</width><height>8193</height>", {8192, 8192}},
-        {"<width>4294967295</width><height>4294967295</height>", {0, 0}},
+        // Sizes past the largest extent count as that extent, never as a negative number.
+        {"<width>4294967295</width><height>4294967295</height>", {8192, 8192}},
     };
     for (const Case& c : cases) {
         SkinSnippet skin(BrowserXml(c.size));
