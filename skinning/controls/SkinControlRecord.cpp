@@ -6,10 +6,10 @@
 #include "skinning/resources/SkinXml.h"
 
 void ReadPlaceAndSize(pugi::xml_node element, SkinControlRecord& record) {
-    XmlReadInt(element, "offsetx", record.x);
-    XmlReadInt(element, "offsety", record.y);
-    XmlReadInt(element, "width", record.width);
-    XmlReadInt(element, "height", record.height);
+    XmlReadExtent(element, "offsetx", record.x);
+    XmlReadExtent(element, "offsety", record.y);
+    XmlReadExtent(element, "width", record.width);
+    XmlReadExtent(element, "height", record.height);
 }
 
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,

@@ -33,10 +33,10 @@ void LoadStaticTextures(pugi::xml_node element, SkinStaticRecord& record) {
 
 void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {
     ApplyIdRule(element, record.id);
-    XmlReadInt(element, "paddingleft", record.paddingLeft);
-    XmlReadInt(element, "paddingright", record.paddingRight);
-    XmlReadInt(element, "paddingtop", record.paddingTop);
-    XmlReadInt(element, "paddingbottom", record.paddingBottom);
+    XmlReadExtent(element, "paddingleft", record.paddingLeft);
+    XmlReadExtent(element, "paddingright", record.paddingRight);
+    XmlReadExtent(element, "paddingtop", record.paddingTop);
+    XmlReadExtent(element, "paddingbottom", record.paddingBottom);
     ReadPlaceAndSize(element, record);
     XmlReadString(element, "text", record.text);
     ReadAlignment(element, "align", "left", "right", record.alignment);
@@ -44,7 +44,7 @@ void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {
     if (const pugi::xml_node font = XmlSelectSingleNode(element, "font"))
         LoadFont(font, &record.font);
     for (const pugi::xml_node stop : XmlSelectNodes(element, "tabstop/text()")) {
-        const UINT position = XmlGetInt(stop);
+        const UINT position = ClampSkinExtent(XmlGetInt(stop));
         if (position != 0) record.tabStops.push_back(position);
     }
     LoadStaticTextures(element, record);
