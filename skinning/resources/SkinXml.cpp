@@ -1,6 +1,7 @@
 #include "skinning/resources/SkinXml.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -59,6 +60,45 @@ bool IsBlank(char c) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Decimal digits with an optional fraction after '.', rounded to the nearest whole number
+// (halves to even); nothing when the text is anything else or above 4294967295.
+std::optional<std::uint64_t> ParseMagnitude(std::string_view text) {
+    constexpr std::uint64_t kMax = 0xFFFFFFFFull;
+    std::uint64_t value = 0;
+    size_t i = 0;
+    bool anyDigit = false;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        anyDigit = true;
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        if (value > kMax) return std::nullopt;
+    }
+    int firstFraction = -1;     // first digit after the point, -1 when none
+    bool moreFraction = false;  // any non-zero digit after the first one
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        for (size_t start = i; i < text.size() && IsDigit(text[i]); ++i) {
+            anyDigit = true;
+            if (i == start)
+                firstFraction = text[i] - '0';
+            else if (text[i] != '0')
+                moreFraction = true;
+        }
+    }
+    if (!anyDigit || i != text.size()) return std::nullopt;
+
+    const bool roundUp =
+        firstFraction > 5 || (firstFraction == 5 && (moreFraction || value % 2 == 1));
+    if (roundUp) ++value;
+    if (value > kMax) return std::nullopt;
+    return value;
 }
 
 // The first text child reached through the remaining path steps, depth first, which is
@@ -122,36 +162,21 @@ pugi::xml_node XmlChildValue(pugi::xml_node element, std::string_view path) {
 }
 
 std::uint32_t XmlParseUInt(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return static_cast<std::uint32_t>(ParseMagnitude(TrimBlanks(text)).value_or(0));
+}
 
-    constexpr std::uint64_t kMax = 0xFFFFFFFFull;
-    std::uint64_t value = 0;
-    size_t i = 0;
-    bool anyDigit = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        anyDigit = true;
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-        if (value > kMax) return 0;
-    }
-    int firstFraction = -1;     // first digit after the point, -1 when none
-    bool moreFraction = false;  // any non-zero digit after the first one
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        for (size_t start = i; i < text.size() && IsDigit(text[i]); ++i) {
-            anyDigit = true;
-            if (i == start)
-                firstFraction = text[i] - '0';
-            else if (text[i] != '0')
-                moreFraction = true;
-        }
-    }
-    if (!anyDigit || i != text.size()) return 0;
-
-    const bool roundUp =
-        firstFraction > 5 || (firstFraction == 5 && (moreFraction || value % 2 == 1));
-    if (roundUp) ++value;
-    return value > kMax ? 0 : static_cast<std::uint32_t>(value);
+std::optional<std::int32_t> XmlParseInt32(std::string_view text) {
+    text = TrimBlanks(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    const std::optional<std::uint64_t> value = ParseMagnitude(text);
+    if (!value) return std::nullopt;
+    const std::int64_t signedValue =
+        negative ? -static_cast<std::int64_t>(*value) : static_cast<std::int64_t>(*value);
+    if (signedValue < std::numeric_limits<std::int32_t>::min() ||
+        signedValue > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(signedValue);
 }
 
 std::uint32_t XmlGetInt(pugi::xml_node node) {
@@ -162,6 +187,11 @@ std::uint32_t XmlGetInt(pugi::xml_node node) {
 QString XmlGetString(pugi::xml_node node) {
     if (!node) throw CSkinError(SKIN_E_POINTER);
     return QString::fromUtf8(node.value());
+}
+
+std::optional<std::int32_t> XmlGetSignedInt(pugi::xml_node node) {
+    if (!node) throw CSkinError(SKIN_E_POINTER);
+    return XmlParseInt32(node.value());
 }
 
 bool XmlGetFlag(pugi::xml_node node) {

@@ -47,6 +47,14 @@ std::uint32_t XmlGetInt(pugi::xml_node node);
 // The conversion XmlGetInt applies, on plain text.
 std::uint32_t XmlParseUInt(std::string_view text);
 
+// The node's value converted to a signed 32-bit number: as XmlGetInt, with an optional
+// sign before the digits. Nothing when the text does not convert or lies outside
+// -2147483648..2147483647. Throws SKIN_E_POINTER for an empty node.
+std::optional<std::int32_t> XmlGetSignedInt(pugi::xml_node node);
+
+// The conversion XmlGetSignedInt applies, on plain text.
+std::optional<std::int32_t> XmlParseInt32(std::string_view text);
+
 // The node's value as it stands (no trimming). Throws SKIN_E_POINTER for an empty node.
 QString XmlGetString(pugi::xml_node node);
 
@@ -91,6 +99,18 @@ bool XmlReadExtent(pugi::xml_node element, std::string_view path, T& field) {
     const pugi::xml_node value = XmlChildValue(element, path);
     if (!value) return false;
     field = static_cast<T>(ClampSkinExtent(XmlGetInt(value)));
+    return true;
+}
+
+// A signed value: a child whose text does not convert leaves field unchanged as well.
+// field may be an integer or an optional one.
+template <class T>
+bool XmlReadSignedInt(pugi::xml_node element, std::string_view path, T& field) {
+    const pugi::xml_node value = XmlChildValue(element, path);
+    if (!value) return false;
+    const std::optional<std::int32_t> number = XmlGetSignedInt(value);
+    if (!number) return false;
+    field = *number;
     return true;
 }
 

@@ -72,6 +72,46 @@ TEST(XmlGetInt, ConvertsAsTheUnsignedVariantConversion) {
     }
 }
 
+TEST(XmlGetSignedInt, TakesASignAndGivesNothingForTextThatIsNoNumber) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> expected;
+    } cases[] = {
+        {"12", 12},
+        {" -20 ", -20},
+        {"+5", 5},
+        {"-0", 0},
+        {"-2.5", -2},
+        {"-2.6", -3},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"4294967295", std::nullopt},
+        {"- 5", std::nullopt},
+        {"--5", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"12px", std::nullopt},
+        {"fifty", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XmlParseInt32(c.text), c.expected) << '"' << c.text << '"';
+    }
+
+    // A value that does not convert leaves the field as it was, like an absent one.
+    CSkinDocument doc;
+    const pugi::xml_node root =
+        Parse(doc, "<s><position>-7</position><rangemin>low</rangemin><rangemax/></s>");
+    int field = 99;
+    EXPECT_TRUE(XmlReadSignedInt(root, "position", field));
+    EXPECT_EQ(field, -7);
+    EXPECT_FALSE(XmlReadSignedInt(root, "rangemin", field));
+    EXPECT_FALSE(XmlReadSignedInt(root, "rangemax", field));
+    EXPECT_FALSE(XmlReadSignedInt(root, "pagesize", field));
+    EXPECT_EQ(field, -7);
+}
+
 TEST(SkinDocument, ChildValuePathReadsTextAndTreatsEmptyAsAbsent) {
     CSkinDocument doc;
     const pugi::xml_node root =
