@@ -6,6 +6,8 @@
 #include "skinning/controls/SkinBtn.h"
 #include "skinning/controls/SkinEdit.h"
 #include "skinning/controls/SkinFrame.h"
+#include "skinning/controls/SkinProgressbar.h"
+#include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/controls/SkinStatic.h"
 
 namespace {
@@ -18,8 +20,7 @@ struct Kind {
     bool inFrames;  // whether a frame may hold one
 };
 
-// Kinds not listed here (slider, progressbar, listbox, combobox) create nothing yet, in a
-// window or in a frame.
+// Kinds not listed here (listbox, combobox) create nothing yet, in a window or in a frame.
 const Kind kKinds[] = {
     {"button",
      [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
@@ -44,6 +45,16 @@ const Kind kKinds[] = {
          return CSkinFrame::CreateFromSkin(e, p);
      },
      false},
+    {"slider",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
+         return CSkinSliderCtrl::CreateSliderFromXml(e, p);
+     },
+     true},
+    {"progressbar",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
+         return CSkinProgressbar::CreateProgressbarFromXml(e, p);
+     },
+     true},
 };
 
 const Kind* FindKind(pugi::xml_node element) {

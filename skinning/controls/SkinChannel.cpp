@@ -1,0 +1,59 @@
+#include "skinning/controls/SkinChannel.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/Dc.h"
+#include "skinning/resources/SkinXml.h"
+
+void ReadRangeValues(pugi::xml_node element, SkinRangeValues& values) {
+    XmlReadSignedInt(element, "rangemin", values.rangeMin);
+    XmlReadSignedInt(element, "rangemax", values.rangeMax);
+    XmlReadSignedInt(element, "position", values.position);
+}
+
+long long ClampToRange(long long value, int minimum, int maximum) {
+    const long long low = std::min(minimum, maximum);
+    const long long high = std::max(minimum, maximum);
+    return std::clamp(value, low, high);
+}
+
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double kLow = std::numeric_limits<int>::min();
+    constexpr double kHigh = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(value), kLow, kHigh));
+}
+
+int SaturateToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+int FullWidth(int fullWidth, int minimum, int maximum, int position) {
+    const long long span = static_cast<long long>(maximum) - minimum;
+    if (span == 0) return 0;
+    const long long inside = ClampToRange(position, minimum, maximum) - minimum;
+    const double f =
+        static_cast<double>(fullWidth) / static_cast<double>(span) * static_cast<double>(inside);
+    return std::clamp(TruncateToInt(f), 0, std::max(fullWidth, 0));
+}
+
+void DrawChannelPictures(CDC* dc, const CRect& client, int x0, int f, const QImage& full,
+                         const QImage& empty) {
+    QPainter* painter = dc ? dc->Painter() : nullptr;
+    if (!painter) return;
+    const int y0 = (client.bottom - client.top) / 2 - full.height() / 2 + client.top;
+    if (f > 0) painter->drawImage(QPoint(x0, y0), full, QRect(0, 0, f, full.height()));
+    if (f < empty.width())
+        painter->drawImage(QPoint(x0 + f, y0), empty,
+                           QRect(f, 0, empty.width() - f, empty.height()));
+}
+
+void DrawPlainChannel(CDC* dc, const CRect& client, int left, int right) {
+    if (!dc) return;
+    const int middle = client.top + (client.bottom - client.top) / 2;
+    dc->Rectangle(left, middle - 5, right, middle + 5);
+}

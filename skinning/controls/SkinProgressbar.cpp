@@ -1,0 +1,86 @@
+#include "skinning/controls/SkinProgressbar.h"
+
+#include <QPainter>
+
+#include "platform/Dc.h"
+#include "skinning/controls/SkinChannel.h"
+#include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinXml.h"
+
+namespace {
+
+UINT ProgressbarStateNumber(const QString& name) {
+    return name == QLatin1String("full") ? kProgressFull : kProgressEmpty;
+}
+
+}  // namespace
+
+void LoadProgressbar(pugi::xml_node element, ProgressbarDesc& record) {
+    LoadWithInherit(element, "progressbar", [&record](pugi::xml_node own) {
+        ApplyIdRule(own, record.id);
+        XmlReadInt(own, "offsetx", record.x);
+        XmlReadInt(own, "offsety", record.y);
+        ReadRangeValues(own, record);
+        ForEachStateTexture(own, "progressbar", [&record](const QString& state, QImage picture) {
+            record.StorePicture(ProgressbarStateNumber(state), std::move(picture));
+        });
+    });
+    // Once every texture is read, so that they may come in any order.
+    if (const QImage* empty = record.Picture(kProgressEmpty)) {
+        record.width = static_cast<UINT>(empty->width());
+        record.height = static_cast<UINT>(empty->height());
+    }
+}
+
+CSkinProgressbar::CSkinProgressbar() : CSkinCtrlBase(QStringLiteral("SkinProgressbar")) {}
+
+CSkinProgressbar::~CSkinProgressbar() {
+    DestroyWindow();
+}
+
+std::unique_ptr<CSkinProgressbar> CSkinProgressbar::CreateProgressbarFromXml(pugi::xml_node element,
+                                                                             CWnd* parent) {
+    ProgressbarDesc record;
+    LoadProgressbar(element, record);
+    auto bar = std::make_unique<CSkinProgressbar>();
+    ApplyRangeValues(*bar, record);
+    if (!CreateControlFromRecord(*bar, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
+    bar->ShowWindow(SW_SHOWNORMAL);
+    return bar;
+}
+
+void CSkinProgressbar::SetRange(int minimum, int maximum) {
+    m_rangeMin = minimum;
+    m_rangeMax = maximum;
+    Invalidate(true);
+}
+
+void CSkinProgressbar::SetPos(int value) {
+    if (value < m_rangeMin) value = m_rangeMin;
+    if (value > m_rangeMax) value = m_rangeMax;
+    m_position = value;
+    Invalidate(true);
+}
+
+int CSkinProgressbar::FullPartWidth() const {
+    const QImage* full = StateBitmap(kProgressFull);
+    return full ? FullWidth(full->width(), m_rangeMin, m_rangeMax, m_position) : 0;
+}
+
+void CSkinProgressbar::DrawControl(CDC* dc, const CRect&) {
+    QPainter* painter = dc ? dc->Painter() : nullptr;
+    if (!painter) return;
+    CRect client;
+    GetClientRect(&client);
+    const QImage* empty = StateBitmap(kProgressEmpty);
+    const QImage* full = StateBitmap(kProgressFull);
+    if (!empty || !full) {
+        DrawPlainChannel(dc, client, client.left, client.right);
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    DrawChannelPictures(dc, client, client.left, FullPartWidth(), *full, *empty);
+    painter->restore();
+}
