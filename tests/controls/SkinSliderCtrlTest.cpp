@@ -8,6 +8,8 @@
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/controls/SkinDialog.h"
+#include "skinning/controls/SkinFrame.h"
+#include "skinning/controls/SkinProgressbar.h"
 #include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/resources/ControlIdMap.h"
 #include "support/RecordingWnd.h"
@@ -284,6 +286,29 @@ TEST_F(SliderTest, FactoryMakesSlidersFromSliderElementsOnly) {
             EXPECT_EQ(made->GetStyle() & (WS_CHILD | WS_TABSTOP), WS_CHILD | WS_TABSTOP);
         }
     }
+}
+
+TEST_F(SliderTest, FrameHoldsSlidersAndProgressBarsInItsOwnCoordinates) {
+    sandbox.AddPicture("bar.png", Solid(50, 8, kFull));
+    SkinSnippet skin(
+        "<xml><frame><offsetx>5</offsetx><offsety>6</offsety><width>500</width>"
+        "<height>100</height><visible>1</visible>" +
+        SliderXml("<position>70</position>" + WideTextures()) +
+        "<progressbar><offsety>60</offsety><position>20</position>" +
+        TextureXml("empty", "bar.png") + TextureXml("full", "bar.png") +
+        "</progressbar></frame></xml>");
+    const std::unique_ptr<CSkinFrame> frame =
+        CSkinFrame::CreateFromSkin(skin.Element("frame"), &parent);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->Controls().size(), 2u);
+    auto* inFrame = dynamic_cast<CSkinSliderCtrl*>(frame->Controls()[0].get());
+    ASSERT_TRUE(inFrame);
+    EXPECT_EQ(inFrame->GetPos(), 70);
+    EXPECT_EQ(RectInParent(inFrame), CRect(10, 20, 430, 40));
+    auto* bar = dynamic_cast<CSkinProgressbar*>(frame->Controls()[1].get());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetPos(), 20);
+    EXPECT_EQ(RectInParent(bar), CRect(0, 60, 50, 68));
 }
 
 // ---- Geometry -------------------------------------------------------------------------
