@@ -18,8 +18,8 @@ UINT ProgressbarStateNumber(const QString& name) {
 void LoadProgressbar(pugi::xml_node element, ProgressbarDesc& record) {
     LoadWithInherit(element, "progressbar", [&record](pugi::xml_node own) {
         ApplyIdRule(own, record.id);
-        XmlReadInt(own, "offsetx", record.x);
-        XmlReadInt(own, "offsety", record.y);
+        XmlReadExtent(own, "offsetx", record.x);
+        XmlReadExtent(own, "offsety", record.y);
         ReadRangeValues(own, record);
         ForEachStateTexture(own, "progressbar", [&record](const QString& state, QImage picture) {
             record.StorePicture(ProgressbarStateNumber(state), std::move(picture));

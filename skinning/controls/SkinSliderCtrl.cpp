@@ -45,8 +45,8 @@ void SizeFromPictures(SliderDesc& record) {
 void LoadSlider(pugi::xml_node element, SliderDesc& record) {
     LoadWithInherit(element, "slider", [&record](pugi::xml_node own) {
         ApplySliderIdRule(own, record.id);
-        XmlReadInt(own, "offsetx", record.x);
-        XmlReadInt(own, "offsety", record.y);
+        XmlReadExtent(own, "offsetx", record.x);
+        XmlReadExtent(own, "offsety", record.y);
         ReadRangeValues(own, record);
         XmlReadInt(own, "pagesize", record.pageSize);
         ForEachStateTexture(own, "slider", [&record](const QString& state, QImage picture) {
