@@ -100,6 +100,11 @@ bool CWnd::DestroyWindow() {
 void CWnd::DestroyTree() {
     if (!m_widget) return;
     SendMessage(WM_DESTROY);
+    // A window the focus has moved into counts as active although its activation may still
+    // be on its way: the window active before it must take over either way.
+    const bool hadKeyboard =
+        m_widget->isWindow() &&
+        (m_widget->isActiveWindow() || (s_focus && s_focus->GetTopLevelParent() == this));
     for (CWnd* owned : std::vector<CWnd*>(m_owned)) owned->DestroyTree();
     for (CWnd* child : std::vector<CWnd*>(m_children)) child->DestroyTree();
     // A timer still running could fire for this object after it is gone.
@@ -114,7 +119,7 @@ void CWnd::DestroyTree() {
     }
     ForgetAsFocus();
     DestroyCaretOf(this);
-    if (m_widget->isWindow() && m_widget->isActiveWindow()) ActivateAnotherInstead();
+    if (hadKeyboard) ActivateAnotherInstead();
     SendMessage(WM_NCDESTROY);
 
     if (m_parent) Erase(m_parent->m_children, this);

@@ -3,6 +3,7 @@
 // (WM_SETFOCUS) when that window is activated again. Dialog navigation walks the tab
 // stops in creation order.
 #include <QApplication>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/Wnd.h"
@@ -198,7 +199,14 @@ void CWnd::ActivateAnotherInstead() {
     for (auto it = s_activated.rbegin(); it != s_activated.rend(); ++it) {
         CWnd* wnd = *it;
         if (wnd != this && wnd->m_widget && wnd->m_widget->isVisible() && wnd->IsWindowEnabled()) {
-            wnd->SetActiveWindow();
+            // Asked even when it still counts as active: the activation of the window going
+            // away may be on its way yet, and would otherwise leave no window active.
+            if (QWindow* handle = wnd->m_widget->windowHandle())
+                handle->requestActivate();
+            else
+                wnd->SetActiveWindow();
+            // A window that is active already gets no activation: its focus comes back now.
+            if (wnd->m_widget->isActiveWindow()) wnd->RestoreFocus();
             return;
         }
     }

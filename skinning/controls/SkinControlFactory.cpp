@@ -4,8 +4,10 @@
 
 #include "skinning/browser/SimpleBrowser.h"
 #include "skinning/controls/SkinBtn.h"
+#include "skinning/controls/SkinCombo.h"
 #include "skinning/controls/SkinEdit.h"
 #include "skinning/controls/SkinFrame.h"
+#include "skinning/controls/SkinListBox.h"
 #include "skinning/controls/SkinProgressbar.h"
 #include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/controls/SkinStatic.h"
@@ -20,7 +22,6 @@ struct Kind {
     bool inFrames;  // whether a frame may hold one
 };
 
-// Kinds not listed here (listbox, combobox) create nothing yet, in a window or in a frame.
 const Kind kKinds[] = {
     {"button",
      [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
@@ -54,6 +55,12 @@ const Kind kKinds[] = {
      [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> {
          return CSkinProgressbar::CreateProgressbarFromXml(e, p);
      },
+     true},
+    {"listbox",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> { return CreateListBoxFromXml(e, p); },
+     true},
+    {"combobox",
+     [](pugi::xml_node e, CWnd* p) -> std::unique_ptr<CWnd> { return CreateComboFromXml(e, p); },
      true},
 };
 

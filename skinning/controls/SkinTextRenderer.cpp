@@ -40,6 +40,11 @@ bool CSkinTextRenderer::SetFontFromSkin(const FontDesc& desc) {
     return true;
 }
 
+void CSkinTextRenderer::SetFontLike(const CSkinTextRenderer& other, int style) {
+    const CSkinFont& font = other.m_font;
+    m_font = font.IsUsable() ? CSkinFont(font.Family(), font.EmPixels(), style) : CSkinFont();
+}
+
 void CSkinTextRenderer::SetPaddings(int left, int right, int top, int bottom) {
     m_paddingLeft = left;
     m_paddingRight = right;

@@ -40,6 +40,9 @@ public:
     // of that skin file (ReadSkinFileBytes); without, from the installed family. A file that
     // cannot be read whole leaves the font as it was and answers false.
     bool SetFontFromSkin(const FontDesc& desc);
+    // The font `other` draws with, in `style`. A font from `other`'s own collection lives
+    // only as long as `other`: it must outlive this renderer's drawing.
+    void SetFontLike(const CSkinTextRenderer& other, int style);
 
     // Draws `text` (up to a zero character) in `rect` less the paddings, with the font,
     // format and colour; nothing without a usable font or a colour.

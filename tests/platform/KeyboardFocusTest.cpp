@@ -382,6 +382,21 @@ TEST_F(Activation, PopupShowsWhereAskedWithoutActivationAndTakesTheKeyboardOnReq
     EXPECT_EQ(x.Count(WM_SETFOCUS), sets + 1);
 }
 
+TEST_F(Activation, PopupGoneBeforeItsActivationArrivedLeavesTheWindowBeforeItActive) {
+    x.SetFocus();
+    RecordingWnd list;
+    ASSERT_TRUE(list.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "TestDropList", "",
+                              WS_POPUP | WS_VISIBLE, CRect(20, 200, 120, 260), nullptr, 0));
+    list.SetActiveWindow();
+    list.SetFocus();
+    list.DestroyWindow();  // before the window system has activated it
+    EXPECT_TRUE(
+        WaitUntil([&] { return CWnd::GetActiveWindow() == &first && CWnd::GetFocus() == &x; }));
+    QTest::qWait(50);
+    EXPECT_EQ(CWnd::GetActiveWindow(), &first) << "and it stays active";
+    EXPECT_EQ(CWnd::GetFocus(), &x);
+}
+
 TEST_F(Activation, HostedQtWidgetTakesTheKeysItUsesAndLeavesTheRestToItsWindow) {
     RecordingWnd host;
     ASSERT_TRUE(host.Make(&first, WS_VISIBLE | WS_TABSTOP, 3, CRect(20, 50, 180, 80)));

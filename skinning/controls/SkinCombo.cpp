@@ -1,0 +1,178 @@
+#include "skinning/controls/SkinCombo.h"
+
+#include <algorithm>
+
+#include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinXml.h"
+
+namespace {
+
+// A pop-up larger than this a side would need a buffer beyond the picture size limit; no
+// screen shows more of it anyway.
+constexpr qint64 kMaxDropListSide = 8192;
+
+WORD ComboStateNumber(const QString& name) {
+    return name == QLatin1String("hover") ? kComboHover : kComboNormal;
+}
+
+void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
+    LoadStatic(element, record);
+    XmlReadInt(element, "droplist/itemheight", record.rowHeight);
+    XmlReadInt(element, "droplist/paddingleft", record.rowPaddingLeft);
+    XmlReadInt(element, "droplist/paddingright", record.rowPaddingRight);
+    LoadItems(element, record.items);
+    ForEachStateTexture(element, "combobox", [&record](const QString& state, QImage picture) {
+        record.comboPictures[ComboStateNumber(state)] = std::move(picture);
+    });
+}
+
+}  // namespace
+
+void LoadCombo(pugi::xml_node element, SkinComboRecord& record) {
+    LoadWithInherit(element, "combobox",
+                    [&record](pugi::xml_node own) { LoadOwnCombo(own, record); });
+    const auto normal = record.comboPictures.find(kComboNormal);
+    if (normal == record.comboPictures.end()) return;
+    if (record.width == 0) record.width = static_cast<UINT>(normal->second.width());
+    if (record.height == 0) record.height = static_cast<UINT>(normal->second.height());
+}
+
+CSkinCombo::CSkinCombo() = default;
+
+CSkinCombo::~CSkinCombo() {
+    DestroyWindow();
+}
+
+void CSkinCombo::SetCurSel(int index) {
+    if (index < -1 || index >= m_items.size()) return;
+    m_selection = index;
+    if (GetSafeHwnd() && index >= 0) {
+        SetWindowText(m_items[index]);
+        Invalidate(true);
+    }
+}
+
+void CSkinCombo::SetRowPaddings(int left, int right) {
+    m_rowPaddingLeft = left;
+    m_rowPaddingRight = right;
+}
+
+void CSkinCombo::DrawControl(CDC* dc, const CRect& rect) {
+    const bool hot = IsHovering() || m_dropList;
+    SetCurrentState(hot && StateBitmap(kComboHover) ? kComboHover : kComboNormal);
+    CSkinStatic::DrawControl(dc, rect);
+}
+
+// ---- The drop list ----------------------------------------------------------------------
+
+void CSkinCombo::OpenDropList(bool byClick) {
+    CRect combo;
+    GetWindowRect(&combo);
+    const qint64 height = std::min(qint64(m_rowHeight) * qint64(m_items.size()), kMaxDropListSide);
+    const qint64 width = std::min(qint64(combo.Width()), kMaxDropListSide);
+    const int top = combo.bottom + 1;
+    const CRect place(combo.left, top, combo.left + int(width), top + int(height));
+
+    auto list = std::make_unique<CSkinComboList>(*this);
+    // The combo's own font, in regular style: a font file of the skin serves the list too.
+    list->SetFontLike(*this, FontStyleRegular);
+    CSkinStringFormat& format = list->StringFormat();
+    format.lineAlignment = StringAlignmentCenter;
+    format.alignment = StringFormat().alignment;
+    format.trimming = StringFormat().trimming;
+    list->SetBrushColor(0xFF000000u);
+    list->SetPaddings(m_rowPaddingLeft, m_rowPaddingRight, 0, 0);
+    list->SetRowHeight(m_rowHeight);
+    for (const QString& item : m_items) list->AddItem(item);
+    if (m_selection != -1) list->SetCurrentRow(m_selection);
+    list->SetFirstReleasePending(byClick);
+    if (!list->CreatePopup(place)) return;
+    m_dropList = std::move(list);
+    m_dropList->SetCapture();
+    Invalidate(true);
+}
+
+void CSkinCombo::CloseDropList() {
+    m_dropList.reset();
+    Invalidate(true);
+}
+
+void CSkinCombo::CommitOutcome(int row) {
+    if (row < 0 || row >= m_items.size()) return;  // a cancel
+    m_selection = row;
+    SetWindowText(m_items[row]);
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(WM_COMMAND,
+                            MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), CBN_SELCHANGE),
+                            ToLParam(this));
+}
+
+bool CSkinCombo::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) != CSkinComboList::kOutcome) return CSkinStatic::OnCommand(wParam, lParam);
+    // An outcome of a list closed meanwhile (by a click on the combo) is nothing now.
+    if (m_dropList && FromLParam(lParam) == m_dropList.get()) {
+        CommitOutcome(m_dropList->CurrentRow());
+        CloseDropList();
+    }
+    return true;
+}
+
+// ---- Mouse and keys ---------------------------------------------------------------------
+
+void CSkinCombo::OnLButtonDown(UINT, CPoint) {
+    SetFocus();  // the keys then reach the combo, which hands them to its list
+    if (m_dropList)
+        CloseDropList();
+    else
+        OpenDropList(true);
+    Default();
+}
+
+// While the list is open, a key pressed on the combo gives the list the activation and the
+// keyboard, so that the key's release already reaches the list. With the list closed, the
+// arrow keys and Space open it.
+void CSkinCombo::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    if (m_dropList) {
+        m_dropList->SetActiveWindow();
+        m_dropList->SetFocus();
+        return;
+    }
+    if (vk == VK_DOWN || vk == VK_UP || vk == VK_SPACE) {
+        OpenDropList(false);
+        return;
+    }
+    CSkinStatic::OnKeyDown(vk, repeat, flags);
+}
+
+// Every key while the list is open: the dialog must not take Escape, Enter or the arrows
+// for itself before the list has them.
+UINT CSkinCombo::OnGetDlgCode() {
+    UINT code = static_cast<UINT>(Default()) | DLGC_WANTARROWS;
+    if (m_dropList) code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+void CSkinCombo::OnDestroy() {
+    m_dropList.reset();  // the list must not outlive the combo it reports to
+    Default();
+}
+
+// ---- Creation ---------------------------------------------------------------------------
+
+std::unique_ptr<CSkinCombo> CreateComboFromXml(pugi::xml_node element, CWnd* parent) {
+    SkinComboRecord record;
+    LoadCombo(element, record);
+    // The combo shows its own pictures, not those the static part read.
+    record.pictures = std::move(record.comboPictures);
+    auto combo = std::make_unique<CSkinCombo>();
+    if (!CreateControlFromRecord(*combo, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
+    ApplyTextSettings(*combo, record, true);
+    combo->SetWindowText(record.text);
+    combo->SetRowHeight(record.rowHeight);
+    combo->SetRowPaddings(static_cast<int>(record.rowPaddingLeft),
+                          static_cast<int>(record.rowPaddingRight));
+    combo->SetItems(record.items.texts);
+    combo->SetCurSel(record.items.selection);
+    combo->ShowWindow(SW_SHOWNORMAL);
+    return combo;
+}

@@ -1,0 +1,87 @@
+// The skinned combo box: a static that shows the selected item's text over its normal or
+// hover picture and opens a drop list (CSkinComboList) just below itself when clicked.
+// A row chosen in the list becomes the selection and is posted to the parent as
+// WM_COMMAND with CBN_SELCHANGE, also when it is the item already selected.
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "skinning/controls/SkinComboList.h"
+#include "skinning/controls/SkinItemList.h"
+#include "skinning/controls/SkinStatic.h"
+
+enum SkinComboState : WORD {
+    kComboNormal = 0,
+    kComboHover = 1,
+};
+
+struct SkinComboRecord : SkinStaticRecord {
+    UINT rowHeight = 0;  // of the drop list
+    UINT rowPaddingLeft = 0;
+    UINT rowPaddingRight = 0;
+    SkinItemList items;
+    // The combo's own pictures by state; the static part's pictures (`pictures`) are
+    // read from the same textures but not used.
+    std::map<UINT, QImage> comboPictures;
+};
+
+// Reads a combobox element into the record: the combobox it inherits from
+// (//combobox[@name=...]) first, then for each element of that chain the static part
+// (LoadStatic), `droplist/itemheight`, `droplist/paddingleft` and `paddingright`, the
+// items and the "normal" and "hover" textures (any other state name counts as normal; a
+// texture without a state shows "No state defined for combobox texture."). A width or
+// height still 0 at the end is the normal picture's, so the textures may come in any
+// order.
+void LoadCombo(pugi::xml_node element, SkinComboRecord& record);
+
+class CSkinCombo : public CSkinStatic {
+public:
+    CSkinCombo();
+    ~CSkinCombo() override;
+
+    // Selects item `index` and shows its text; -1 selects none and leaves the text as it
+    // is; any other index changes nothing. Notifies no one.
+    void SetCurSel(int index);
+    int GetCurSel() const { return m_selection; }
+    void SetItems(QStringList items) { m_items = std::move(items); }
+    const QStringList& Items() const { return m_items; }
+    void SetRowHeight(UINT height) { m_rowHeight = height; }
+    UINT RowHeight() const { return m_rowHeight; }
+    void SetRowPaddings(int left, int right);
+    int RowPaddingLeft() const { return m_rowPaddingLeft; }
+    int RowPaddingRight() const { return m_rowPaddingRight; }
+
+    // The open drop list, or null.
+    CSkinComboList* DropList() const { return m_dropList.get(); }
+
+    // The hover picture while hovered or while the list is open (when there is one),
+    // else the normal one; then the text.
+    void DrawControl(CDC* dc, const CRect& rect) override;
+
+protected:
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    UINT OnGetDlgCode() override;
+    void OnDestroy() override;
+
+private:
+    void OpenDropList(bool byClick);
+    void CloseDropList();
+    void CommitOutcome(int row);
+
+    std::unique_ptr<CSkinComboList> m_dropList;
+    int m_selection = -1;
+    QStringList m_items;
+    UINT m_rowHeight = 0;
+    int m_rowPaddingLeft = 2;
+    int m_rowPaddingRight = 2;
+};
+
+// Creates, configures and shows the combo box an element describes, as a child of
+// `parent`; null when its window cannot be made.
+std::unique_ptr<CSkinCombo> CreateComboFromXml(pugi::xml_node element, CWnd* parent);
