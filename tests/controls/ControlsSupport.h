@@ -215,3 +215,23 @@ inline bool SameImage(const QImage& a, const QImage& b) {
 inline std::string Hex(QRgb pixel) {
     return QString::number(pixel, 16).rightJustified(8, '0').toStdString();
 }
+
+// A font element for the block font of the fixtures (saved as the skin file block.ttf) at
+// 20 pixels, white: every character is a 12-pixel advance with a solid box of ink from
+// x + 1 to x + 11 and from the line top + 2 to the line top + 16.
+inline QString BlockFontXml() {
+    return QStringLiteral(
+        "<font><file>block.ttf</file><name>Fitscout Block</name>"
+        "<size unit=\"pixels\">20</size><color>FFFFFF</color></font>");
+}
+
+// An items element of list controls: "A", "AA", "AAA", ... (as many letters as the row
+// number plus one), the one at `selected` marked selected.
+inline QString ItemsXml(int count, int selected = -1) {
+    QString items;
+    for (int i = 0; i < count; ++i)
+        items += QStringLiteral("<item%1>%2</item>")
+                     .arg(i == selected ? QStringLiteral(" selected=\"1\"") : QString(),
+                          QString(i + 1, QLatin1Char('A')));
+    return "<items>" + items + "</items>";
+}

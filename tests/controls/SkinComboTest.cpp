@@ -21,19 +21,7 @@ constexpr QRgb kHover = 0xFF50A030u;
 // The parent's client area starts at (40, 40) on the screen, the combo 20, 30 inside it.
 const CRect kComboOnScreen(60, 70, 180, 100);
 
-const QString kBlockFont = QStringLiteral(
-    "<font><file>block.ttf</file><name>Fitscout Block</name>"
-    "<size unit=\"pixels\">20</size><color>FFFFFF</color></font>");
-
-// Items "A", "AA", "AAA", ...; the one at `selected` marked selected.
-QString ItemsXml(int count, int selected = -1) {
-    QString items;
-    for (int i = 0; i < count; ++i)
-        items += QStringLiteral("<item%1>%2</item>")
-                     .arg(i == selected ? QStringLiteral(" selected=\"1\"") : QString(),
-                          QString(i + 1, QLatin1Char('A')));
-    return "<items>" + items + "</items>";
-}
+const QString kBlockFont = BlockFontXml();
 
 QString Letters(int count) {
     return QString(count, QLatin1Char('A'));

@@ -21,19 +21,7 @@ constexpr int kRow = 24;
 constexpr int kWashGrey = 157;
 constexpr int kRowGrey = 78;
 
-const QString kBlockFont = QStringLiteral(
-    "<font><file>block.ttf</file><name>Fitscout Block</name>"
-    "<size unit=\"pixels\">20</size><color>FFFFFF</color></font>");
-
-// Items "A", "AA", "AAA", ...; the one at `selected` marked selected.
-QString ItemsXml(int count, int selected = -1) {
-    QString items;
-    for (int i = 0; i < count; ++i)
-        items += QStringLiteral("<item%1>%2</item>")
-                     .arg(i == selected ? QStringLiteral(" selected=\"true\"") : QString(),
-                          QString(i + 1, QLatin1Char('A')));
-    return "<items>" + items + "</items>";
-}
+const QString kBlockFont = BlockFontXml();
 
 bool IsGrey(QRgb pixel, int grey) {
     return std::abs(qRed(pixel) - grey) <= 3 && std::abs(qGreen(pixel) - grey) <= 3 &&
