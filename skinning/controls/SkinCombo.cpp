@@ -165,8 +165,7 @@ std::unique_ptr<CSkinCombo> CreateComboFromXml(pugi::xml_node element, CWnd* par
     // The combo shows its own pictures, not those the static part read.
     record.pictures = std::move(record.comboPictures);
     auto combo = std::make_unique<CSkinCombo>();
-    if (!CreateControlFromRecord(*combo, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
-    ApplyTextSettings(*combo, record, true);
+    if (!CreateTextControlFromRecord(*combo, record, parent, true)) return nullptr;
     combo->SetWindowText(record.text);
     combo->SetRowHeight(record.rowHeight);
     combo->SetRowPaddings(static_cast<int>(record.rowPaddingLeft),

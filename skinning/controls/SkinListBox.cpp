@@ -136,8 +136,8 @@ std::unique_ptr<CSkinListBox> CreateListBoxFromXml(pugi::xml_node element, CWnd*
     SkinListBoxRecord record;
     LoadListBox(element, record);
     auto list = std::make_unique<CSkinListBox>();
-    if (!CreateControlFromRecord(*list, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
-    ApplyTextSettings(*list, record, false);  // the rows are the text boxes
+    // The rows are the text boxes: no paddings.
+    if (!CreateTextControlFromRecord(*list, record, parent, false)) return nullptr;
     list->SetSelectedColor(record.selectedColor.value_or(CSkinListBox::kDefaultSelectedColor));
     list->SetItemHeight(record.itemHeight);
     list->SetCurSel(record.items.selection);

@@ -76,13 +76,6 @@ void ApplyTextSettings(CSkinTextRenderer& renderer, const SkinStaticRecord& reco
     renderer.SetBrushColor(record.font.color);
 }
 
-bool CreateTextControlFromRecord(CSkinStatic& control, const SkinStaticRecord& record, CWnd* parent,
-                                 bool withPaddings) {
-    if (!CreateControlFromRecord(control, record, parent, WS_CHILD | WS_TABSTOP)) return false;
-    ApplyTextSettings(control, record, withPaddings);
-    return true;
-}
-
 CSkinStatic::CSkinStatic() : CSkinCtrlBase(QStringLiteral("SkinStatic")) {}
 
 CSkinStatic::~CSkinStatic() {

@@ -37,13 +37,17 @@ void LoadStatic(pugi::xml_node element, SkinStaticRecord& record);
 void ApplyTextSettings(CSkinTextRenderer& renderer, const SkinStaticRecord& record,
                        bool withPaddings);
 
-class CSkinStatic;
-
-// The creation steps a static and its relatives share, up to their own settings: the
-// window (WS_CHILD | WS_TABSTOP) at the record's place with the record's pictures, then
-// the text settings. The caller then sets what is its own, the text, and shows it.
-bool CreateTextControlFromRecord(CSkinStatic& control, const SkinStaticRecord& record, CWnd* parent,
-                                 bool withPaddings);
+// The creation steps a static and its relatives (every control that is a CSkinCtrlBase
+// and a CSkinTextRenderer) share, up to their own settings: the window (WS_CHILD |
+// WS_TABSTOP) at the record's place with the record's pictures, then the text settings.
+// The caller then sets what is its own, the text, and shows it.
+template <class TextControl>
+bool CreateTextControlFromRecord(TextControl& control, const SkinStaticRecord& record, CWnd* parent,
+                                 bool withPaddings) {
+    if (!CreateControlFromRecord(control, record, parent, WS_CHILD | WS_TABSTOP)) return false;
+    ApplyTextSettings(control, record, withPaddings);
+    return true;
+}
 
 class CSkinStatic : public CSkinCtrlBase, public CSkinTextRenderer {
 public:

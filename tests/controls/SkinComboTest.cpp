@@ -10,6 +10,8 @@
 #include "platform/Dialog.h"
 #include "skinning/controls/SkinCombo.h"
 #include "skinning/controls/SkinControlFactory.h"
+#include "skinning/controls/SkinFrame.h"
+#include "skinning/controls/SkinListBox.h"
 #include "skinning/resources/ControlIdMap.h"
 
 namespace {
@@ -451,6 +453,36 @@ TEST_F(ComboTest, DestroyingTheComboClosesItsOpenList) {
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     EXPECT_TRUE(Delivered().empty());
     EXPECT_TRUE(WaitUntil([&] { return listWidget.isNull(); }));
+}
+
+TEST_F(ComboTest, AFrameHoldsListBoxesAndComboBoxesWhoseChoicesReachTheWindow) {
+    SkinSnippet skin(QStringLiteral("<xml><frame><offsetx>20</offsetx><offsety>30</offsety>"
+                                    "<width>280</width><height>150</height><visible>1</visible>"
+                                    "<combobox id=\"ID_TEST_COMBO\"><width>120</width>"
+                                    "<height>30</height>%1<droplist><itemheight>18</itemheight>"
+                                    "</droplist>%2</combobox><listbox><offsety>40</offsety>"
+                                    "<width>100</width><height>60</height>%2</listbox>"
+                                    "</frame></xml>")
+                         .arg(kBlockFont, ItemsXml(3)));
+    const std::unique_ptr<CSkinFrame> frame =
+        CSkinFrame::CreateFromSkin(skin.Element("frame"), &parent);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->Controls().size(), 2u);
+    auto* inFrame = dynamic_cast<CSkinCombo*>(frame->Controls()[0].get());
+    ASSERT_NE(inFrame, nullptr);
+    EXPECT_NE(dynamic_cast<CSkinListBox*>(frame->Controls()[1].get()), nullptr);
+
+    inFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ASSERT_TRUE(inFrame->DropList());
+    CRect place;
+    inFrame->DropList()->GetWindowRect(&place);
+    EXPECT_EQ(place, CRect(60, 101, 180, 101 + 3 * 18)) << "below the combo, on the screen";
+    ToList(inFrame->DropList(), WM_LBUTTONUP, RowPoint(1));
+    const auto& commands = Delivered();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, MAKEWPARAM(kComboId, CBN_SELCHANGE));
+    EXPECT_EQ(FromLParam(commands[0].lParam), inFrame);
+    EXPECT_EQ(inFrame->GetWindowText(), "AA");
 }
 
 // ---- Keys in a dialog -------------------------------------------------------------------
