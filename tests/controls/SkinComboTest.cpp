@@ -110,10 +110,14 @@ protected:
     void ListMouse(UINT msg, CPoint screen) { ToList(List(), msg, screen); }
     // The screen point in the middle of row `row` of the open list (rows 18 high).
     static CPoint RowPoint(int row) { return {100, kComboOnScreen.bottom + 1 + 18 * row + 9}; }
-    // What the parent got once the posted messages have arrived: the list's outcome first,
-    // then the notification the combo posts while handling it.
-    const std::vector<ParentWnd::Command>& Delivered() {
+    // Delivers what is posted: the list's outcome first, then the notification the combo
+    // posts while handling it.
+    static void DeliverPosted() {
         for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+    }
+    // What the parent got once the posted messages have arrived.
+    const std::vector<ParentWnd::Command>& Delivered() {
+        DeliverPosted();
         return parent.commands;
     }
     QRgb ComboPixel() { return PrintWindow(combo.get()).pixel(110, 5); }
@@ -543,6 +547,7 @@ TEST_F(ComboKeyTest, AKeyOnTheComboHandsTheOpenListTheKeyboardToChooseOrCancel) 
         EXPECT_EQ(CWnd::GetFocus(), combo.get()) << "the click gave the combo the keyboard";
         for (const Qt::Key key : c.keys) Key(key);
         ASSERT_TRUE(BackToTheCombo());
+        DeliverPosted();
         EXPECT_FALSE(dialog.ended) << "Enter and Escape were the list's";
         EXPECT_EQ(combo->GetCurSel(), c.selection);
         EXPECT_EQ(dialog.commands, c.notified
