@@ -17,9 +17,9 @@ WORD ComboStateNumber(const QString& name) {
 
 void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
     LoadStatic(element, record);
-    XmlReadInt(element, "droplist/itemheight", record.rowHeight);
-    XmlReadInt(element, "droplist/paddingleft", record.rowPaddingLeft);
-    XmlReadInt(element, "droplist/paddingright", record.rowPaddingRight);
+    XmlReadExtent(element, "droplist/itemheight", record.rowHeight);
+    XmlReadExtent(element, "droplist/paddingleft", record.rowPaddingLeft);
+    XmlReadExtent(element, "droplist/paddingright", record.rowPaddingRight);
     LoadItems(element, record.items);
     ForEachStateTexture(element, "combobox", [&record](const QString& state, QImage picture) {
         record.comboPictures[ComboStateNumber(state)] = std::move(picture);

@@ -14,7 +14,7 @@ constexpr QRgb kRowFill = 0x80000000u;
 
 void LoadOwnListBox(pugi::xml_node element, SkinListBoxRecord& record) {
     LoadStatic(element, record);
-    XmlReadInt(element, "itemheight", record.itemHeight);
+    XmlReadExtent(element, "itemheight", record.itemHeight);
     if (const pugi::xml_node color = XmlSelectSingleNode(element, "selectedcolor"))
         record.selectedColor = ReadColor(color);
     LoadItems(element, record.items);
