@@ -24,6 +24,7 @@
 #include <map>
 
 #include "RatioReporter.h"
+#include "bench/ProcessMemory.h"
 #include "platform/WinApp.h"
 #include "skinning/browser/BrowserModule.h"
 #include "skinning/browser/SimpleBrowser.h"
@@ -35,15 +36,6 @@ namespace {
 constexpr char kChildFlag[] = "--start-child";
 
 // ---- The child -------------------------------------------------------------------------
-
-// Resident kilobytes of a process, from its status file; 0 when it is gone.
-long ResidentKiB(const QString& pid) {
-    QFile status("/proc/" + pid + "/status");
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 // This process and all its descendants.
 long TreeResidentKiB() {
@@ -61,7 +53,7 @@ long TreeResidentKiB() {
     while (!pending.empty()) {
         const QString pid = pending.back();
         pending.pop_back();
-        total += ResidentKiB(pid);
+        total += ResidentKiB(pid.toLong());
         const auto [from, to] = children.equal_range(pid);
         for (auto it = from; it != to; ++it) pending.push_back(it->second);
     }

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/StartupTrace.h"
+
 extern "C" {
 #include <pci/pci.h>
 }
@@ -141,6 +143,7 @@ QStringList Enumerate(int method, const char* dumpName) {
 }  // namespace
 
 QStringList EnumDisplayAdapterIds() {
+    const StartupTrace::Scope trace(StartupTrace::Phase::Adapters);
     return Enumerate(PCI_ACCESS_AUTO, nullptr);
 }
 

@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/Messages.h"
+#include "platform/StartupTrace.h"
 #include "platform/Wnd.h"
 
 namespace {
@@ -79,6 +81,7 @@ QString CWinApp::AppName() const {
 
 namespace {
 std::unique_ptr<QSettings> OpenProfile(const CWinApp& app) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::Settings);
     const QString organisation = app.RegistryKey().isEmpty() ? app.AppName() : app.RegistryKey();
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation,
                                        app.AppName());
@@ -144,7 +147,11 @@ std::vector<char*> ApplicationArguments(int argc, char** argv) {
 int AfxWinMain(int argc, char** argv) {
     std::vector<char*> arguments = ApplicationArguments(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
+    StartupTrace::Mark("main");
+    std::optional<StartupTrace::Scope> qtStart(std::in_place, StartupTrace::Phase::QtStart);
     QApplication application(count, arguments.data());
+    qtStart.reset();
+    StartupTrace::Mark("Qt and platform started");
     QApplication::setQuitOnLastWindowClosed(false);
     CWinApp* app = AfxGetApp();
     if (!app) return 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/StartupTrace.h"
 #include "platform/WndWidget.h"
 
 namespace {
@@ -45,6 +46,7 @@ QWidget* CWnd::Widget() const {
 bool CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& windowName, DWORD style,
                     const CRect& rect, CWnd* parentOrOwner, UINT id) {
     if (m_widget) return false;
+    const StartupTrace::Scope trace(StartupTrace::Phase::WindowCreation);
     const bool child = (style & WS_CHILD) != 0;
     if (child && !(parentOrOwner && parentOrOwner->m_widget)) return false;
 
@@ -325,6 +327,7 @@ bool CWnd::IsWindowEnabled() const {
 }
 
 bool CWnd::ShowWindow(int command) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::WindowCreation);
     const bool wasVisible = (m_style & WS_VISIBLE) != 0;
     if (!m_widget) return wasVisible;
     if (command == SW_HIDE) {

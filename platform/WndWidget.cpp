@@ -5,10 +5,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/Wnd.h"
+#include "platform/StartupTrace.h"
 #include "platform/WndClass.h"
 
 namespace {
@@ -68,6 +70,7 @@ bool CWndWidget::event(QEvent* event) {
 
 void CWndWidget::paintEvent(QPaintEvent* event) {
     if (!m_wnd) return;
+    const StartupTrace::Scope trace(StartupTrace::Phase::Painting);
     if ((m_wnd->GetExStyle() & WS_EX_LAYERED) && isWindow()) {
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -79,6 +82,9 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
     m_inPaint = true;
     m_wnd->SendMessage(WM_PAINT);
     m_inPaint = false;
+    // The frame is complete once the whole window, children included, is drawn and shown.
+    if (isWindow() && StartupTrace::Enabled())
+        QTimer::singleShot(0, [] { StartupTrace::FirstFramePainted(); });
 }
 
 void CWndWidget::SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/StartupTrace.h"
 #include "skinning/imaging/FontDesc.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/PrivateFontCollection.h"
@@ -124,6 +125,7 @@ QString ReadTextString(pugi::xml_node op) {
 }
 
 void DrawText(pugi::xml_node op, QImage* picture) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::TextAndFonts);
     FontDesc font;
     font.name = QStringLiteral("Arial");
     font.size = 12;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/StartupTrace.h"
 #include "platform/WinApp.h"
 
 namespace {
@@ -196,6 +197,7 @@ void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionS
     if (!region) return;
     *region = QRegion();
     if (picture.isNull()) return;
+    const StartupTrace::Scope trace(StartupTrace::Phase::Region);
     CWinApp* app = AfxGetApp();
     const QString section = QString::fromLatin1(kRegionCacheSection);
     const QString key = AlphaRegionKey(picture);

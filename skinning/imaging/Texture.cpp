@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/StartupTrace.h"
 #include "platform/WinApp.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/PictureOps.h"
@@ -90,6 +91,7 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture) 
 
 QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int width, int height) {
     if (bytes.isEmpty()) return {};
+    const StartupTrace::Scope trace(StartupTrace::Phase::PictureDecoding);
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "platform/StartupTrace.h"
 #include "platform/WinApp.h"
 #include "skinning/resources/ResourceInit.h"
 
@@ -219,6 +220,7 @@ StringTableEntries ParseStringTable(const QByteArray& utf8) {
 }
 
 QString LoadLocalizedString(UINT id, const QLocale& userLocale) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::StringLookup);
     WORD language = LanguageIdForLocale(userLocale);
     const QString saved = SavedLanguageName();
     if (!saved.isEmpty()) {

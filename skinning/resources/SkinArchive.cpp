@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/StartupTrace.h"
 #include "skinning/resources/ResourceInit.h"
 
 namespace {
@@ -270,6 +271,7 @@ QString LoosePath(const QString& path) {
 }
 
 std::optional<QByteArray> ReadLooseFile(const QString& path) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
     if (path.isEmpty()) return std::nullopt;
     QFile file(LoosePath(path));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -353,6 +355,7 @@ QString ReadSkinFileText(const QString& path) {
 }
 
 QByteArray ReadSkinMemberData(const QString& name) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
     const std::optional<std::uint32_t> size = LocateMember(name);
     if (!size) return {};
     QByteArray bytes;
@@ -382,6 +385,7 @@ QString ReadSkinMemberText(const QString& name) {
 }
 
 int ReadSkinMemberBytes(const QString& name, void* buffer, int capacity) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
     const std::optional<std::uint32_t> size = LocateMember(name);
     if (!size) return 0;
     const std::uint32_t room = (buffer && capacity > 0) ? static_cast<std::uint32_t>(capacity) : 0;
@@ -431,6 +435,7 @@ QImage LoadSkinMemberBlock(const QString& name, int offsetX, int offsetY, int wi
 }
 
 QString OpenSkinAndReadText() {
+    const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
     if (!OpenSkinArchive(QStringLiteral("skin.zip"))) OpenSkinArchiveResource();
     const QString loose = ReadSkinFileText(QStringLiteral("skin\\skin.xml"));
     if (!loose.isEmpty()) return loose;

@@ -1,0 +1,86 @@
+#include "platform/StartupTrace.h"
+
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <array>
+#include <cstdio>
+
+namespace StartupTrace {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program's libraries are set up, just before main.
+const Clock::time_point g_start = Clock::now();
+
+constexpr const char* kPhaseNames[] = {
+    "Qt and platform",  "settings", "string lookups",  "archive reading",
+    "picture decoding", "text and fonts", "region and cache", "adapters",
+    "window creation",  "painting",
+};
+static_assert(std::size(kPhaseNames) == static_cast<size_t>(Phase::Count));
+
+std::array<Clock::duration, static_cast<size_t>(Phase::Count)> g_spent{};
+Scope* g_current = nullptr;  // start-up runs on the GUI thread alone
+bool g_reported = false;
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double ResidentMiB() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+bool Enabled() {
+    static const bool enabled = qEnvironmentVariableIntValue("FITSCOUT_TRACE_STARTUP") == 1;
+    return enabled;
+}
+
+void Mark(const char* what) {
+    if (!Enabled()) return;
+    std::fprintf(stderr, "startup %8.2f ms %7.1f MiB  %s\n", Milliseconds(Clock::now() - g_start),
+                 ResidentMiB(), what);
+}
+
+void FirstFramePainted() {
+    if (!Enabled() || g_reported) return;
+    g_reported = true;
+    Mark("first frame painted");
+    Clock::duration rest = Clock::now() - g_start;
+    for (size_t i = 0; i < g_spent.size(); ++i) {
+        std::fprintf(stderr, "startup phase %-18s %8.2f ms\n", kPhaseNames[i],
+                     Milliseconds(g_spent[i]));
+        rest -= g_spent[i];
+    }
+    std::fprintf(stderr, "startup phase %-18s %8.2f ms\n", "rest", Milliseconds(rest));
+}
+
+void Scope::Enter(Phase phase) {
+    const Clock::time_point now = Clock::now();
+    m_active = true;
+    m_phase = phase;
+    m_since = now;
+    m_outer = g_current;
+    if (m_outer) g_spent[static_cast<size_t>(m_outer->m_phase)] += now - m_outer->m_since;
+    g_current = this;
+}
+
+void Scope::Leave() {
+    const Clock::time_point now = Clock::now();
+    g_spent[static_cast<size_t>(m_phase)] += now - m_since;
+    g_current = m_outer;
+    if (m_outer) m_outer->m_since = now;
+}
+
+}  // namespace StartupTrace
