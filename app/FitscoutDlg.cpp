@@ -25,8 +25,7 @@ CFitscoutDlg::CFitscoutDlg() : CFitscoutDlg(BuildAdapterIdList()) {}
 
 CFitscoutDlg::CFitscoutDlg(AdapterIdList adapterIds)
     : CSkinDialog(MainDialogTemplate()),
-      m_adapterIds(std::move(adapterIds)),
-      m_icon(LoadAppIcon()) {}
+      m_adapterIds(std::move(adapterIds)) {}
 
 void CFitscoutDlg::DoDataExchange(CDataExchange* dx) {
     CSkinDialog::DoDataExchange(dx);
@@ -51,8 +50,13 @@ bool CFitscoutDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
     LayoutTiles();
     SelectSavedLanguage();
-    SetIcon(&m_icon, true);
-    SetIcon(&m_icon, false);
+    // The icon shows in the task bar, not in the window, and reading its pictures costs
+    // about as much as the whole first frame: it comes right after that frame.
+    AfterFirstFrame([this] {
+        m_icon = LoadAppIcon();
+        SetIcon(&m_icon, true);
+        SetIcon(&m_icon, false);
+    });
     return true;
 }
 

@@ -72,6 +72,7 @@ void CWinApp::OnAppExit() {
 
 void CWinApp::SetRegistryKey(const QString& key) {
     m_registryKey = key;
+    m_profile.reset();  // the next access opens the profile under the new key
 }
 
 QString CWinApp::AppName() const {
@@ -79,33 +80,37 @@ QString CWinApp::AppName() const {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-namespace {
-std::unique_ptr<QSettings> OpenProfile(const CWinApp& app) {
-    const StartupTrace::Scope trace(StartupTrace::Phase::Settings);
-    const QString organisation = app.RegistryKey().isEmpty() ? app.AppName() : app.RegistryKey();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation,
-                                       app.AppName());
+QSettings& CWinApp::Profile() const {
+    if (!m_profile) {
+        const StartupTrace::Scope trace(StartupTrace::Phase::Settings);
+        const QString organisation = m_registryKey.isEmpty() ? AppName() : m_registryKey;
+        m_profile = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                organisation, AppName());
+    }
+    return *m_profile;
 }
-}  // namespace
+
+bool CWinApp::SyncProfile() {
+    Profile().sync();
+    return Profile().status() == QSettings::NoError;
+}
 
 QString CWinApp::GetProfileString(const QString& section, const QString& entry,
                                   const QString& defaultValue) const {
-    const QVariant value = OpenProfile(*this)->value(ProfileKey(section, entry));
+    const QVariant value = Profile().value(ProfileKey(section, entry));
     return value.isValid() ? value.toString() : defaultValue;
 }
 
 bool CWinApp::WriteProfileString(const QString& section, const QString& entry,
                                  const QString& value) {
-    auto profile = OpenProfile(*this);
-    profile->setValue(ProfileKey(section, entry), value);
-    profile->sync();
-    return profile->status() == QSettings::NoError;
+    Profile().setValue(ProfileKey(section, entry), value);
+    return SyncProfile();
 }
 
 bool CWinApp::GetProfileBinary(const QString& section, const QString& entry,
                                QByteArray* value) const {
     value->clear();
-    const QVariant stored = OpenProfile(*this)->value(ProfileKey(section, entry));
+    const QVariant stored = Profile().value(ProfileKey(section, entry));
     if (!stored.isValid()) return false;
     *value = stored.toByteArray();
     return true;
@@ -113,16 +118,22 @@ bool CWinApp::GetProfileBinary(const QString& section, const QString& entry,
 
 bool CWinApp::WriteProfileBinary(const QString& section, const QString& entry,
                                  const QByteArray& value) {
-    auto profile = OpenProfile(*this);
-    profile->setValue(ProfileKey(section, entry), value);
-    profile->sync();
-    return profile->status() == QSettings::NoError;
+    Profile().setValue(ProfileKey(section, entry), value);
+    return SyncProfile();
 }
 
 void CWinApp::DeleteProfileEntry(const QString& section, const QString& entry) {
-    auto profile = OpenProfile(*this);
-    profile->remove(ProfileKey(section, entry));
-    profile->sync();
+    Profile().remove(ProfileKey(section, entry));
+    SyncProfile();
+}
+
+QStringList CWinApp::GetProfileEntries(const QString& section) const {
+    QSettings& profile = Profile();
+    if (section.isEmpty()) return profile.childKeys();
+    profile.beginGroup(section);
+    const QStringList entries = profile.childKeys();
+    profile.endGroup();
+    return entries;
 }
 
 std::vector<char*> ApplicationArguments(int argc, char** argv) {

@@ -4,10 +4,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/WinTypes.h"
+
+class QSettings;
 
 class CWinApp {
 public:
@@ -28,7 +32,9 @@ public:
     void OnAppMinimize();
 
     // Profile: values live under (registry key)/(application name), an INI file in the
-    // user's config folder. An empty section means the application key itself.
+    // user's config folder. An empty section means the application key itself. The file is
+    // read once, at the first access after SetRegistryKey; writes go to the file at once
+    // and are seen by later reads. Changes other programs make show at the next start.
     void SetRegistryKey(const QString& key);
     QString GetProfileString(const QString& section, const QString& entry,
                              const QString& defaultValue = {}) const;
@@ -38,6 +44,8 @@ public:
     bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
     // Removes an entry; used to drop damaged values.
     void DeleteProfileEntry(const QString& section, const QString& entry);
+    // The names of the entries of a section (not of its subsections).
+    QStringList GetProfileEntries(const QString& section) const;
 
     // The executable's base name unless the constructor was given a name.
     QString AppName() const;
@@ -46,8 +54,12 @@ public:
     CWnd* m_pMainWnd = nullptr;
 
 private:
+    QSettings& Profile() const;
+    bool SyncProfile();
+
     QString m_appName;
     QString m_registryKey;
+    mutable std::unique_ptr<QSettings> m_profile;  // opened at the first access
 };
 
 // The application object most recently constructed (there is one per process).

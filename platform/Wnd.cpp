@@ -115,6 +115,8 @@ void CWnd::DestroyTree() {
         timer.release()->deleteLater();
     }
     m_timers.clear();
+    m_afterFirstFrame.clear();
+    m_framePainted = false;
     if (s_capture == this) {
         s_capture = nullptr;
         m_widget->releaseMouse();

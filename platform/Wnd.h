@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,6 +118,10 @@ public:
     QString GetWindowText() const;
     void BringWindowToTop();
     void SetIcon(const QIcon* icon, bool big);
+    // Runs work once this top-level window's first frame is on the screen (at once when it
+    // is already): for start-up work the first frame does not show. Work still waiting
+    // when the window is destroyed is dropped.
+    void AfterFirstFrame(std::function<void()> work);
 
     // ---- Painting ----------------------------------------------------------------------
     void Invalidate(bool erase = true);
@@ -262,6 +267,7 @@ private:
     void RaiseOwnedWindows();
     void StartManualMove();
     CRect PaintRectForDc() const { return m_paintRect; }
+    void RunAfterFirstFrame();
 
     // Input and focus, from the window system (WndInput.cpp, WndFocus.cpp).
     static void RouteKey(CWnd* receiver, UINT msg, WPARAM vk, LPARAM lParam, const QString& text,
@@ -289,6 +295,8 @@ private:
     QString m_text;
     std::optional<QRegion> m_region;
     QImage m_layeredPicture;
+    bool m_framePainted = false;
+    std::vector<std::function<void()>> m_afterFirstFrame;
     std::vector<Message> m_messageStack;
     std::map<UINT, std::unique_ptr<QTimer>> m_timers;
     bool m_trackingLeave = false;

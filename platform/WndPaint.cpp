@@ -1,5 +1,6 @@
 // CWnd: painting, the window's shape and layered pictures.
 #include <QWidget>
+#include <utility>
 
 #include "platform/Dc.h"
 #include "platform/Wnd.h"
@@ -16,6 +17,18 @@ void CWnd::InvalidateRect(const CRect* rect, bool) {
         m_widget->update(rect->ToQRect());
     else
         m_widget->update();
+}
+
+void CWnd::AfterFirstFrame(std::function<void()> work) {
+    if (m_framePainted)
+        work();
+    else
+        m_afterFirstFrame.push_back(std::move(work));
+}
+
+void CWnd::RunAfterFirstFrame() {
+    const std::vector<std::function<void()>> work = std::exchange(m_afterFirstFrame, {});
+    for (const std::function<void()>& item : work) item();
 }
 
 void CWnd::UpdateWindow() {

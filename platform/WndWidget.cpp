@@ -82,9 +82,15 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
     m_inPaint = true;
     m_wnd->SendMessage(WM_PAINT);
     m_inPaint = false;
-    // The frame is complete once the whole window, children included, is drawn and shown.
-    if (isWindow() && StartupTrace::Enabled())
-        QTimer::singleShot(0, [] { StartupTrace::FirstFramePainted(); });
+    if (isWindow() && !m_wnd->m_framePainted) {
+        m_wnd->m_framePainted = true;
+        // The frame is complete once the whole window, children included, is drawn and
+        // shown: after this event.
+        QTimer::singleShot(0, this, [this] {
+            StartupTrace::FirstFramePainted();
+            if (m_wnd) m_wnd->RunAfterFirstFrame();
+        });
+    }
 }
 
 void CWndWidget::SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg) {

@@ -7,6 +7,8 @@
 //   mapped   the first of the program's windows is mapped;
 //   painted  the first frame: a window of the picture's size is mapped and every window
 //            the program has mapped has been drawn into (X Damage);
+//   cpu      the processor time the program's threads had used when that frame was seen:
+//            unlike the times, it hardly changes with what else the machine runs;
 //   memory   the program's resident size a while (--settle-ms) after that frame.
 // It prints every run, the medians, and the program's medians as multiples of the bare
 // window's. It reports and never fails on the figures; it fails only when a program does
@@ -65,8 +67,22 @@ struct Options {
 struct Sample {
     double mappedMs = 0;
     double paintedMs = 0;
+    double cpuMs = 0;
     double residentMiB = 0;
 };
+
+// Processor time of every thread of process pid so far, from the scheduler's statistics.
+double ProcessorMs(long pid) {
+    double total = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long onCpuNs = 0;
+        if (stat >> onCpuNs) total += onCpuNs / 1e6;
+    }
+    return total;
+}
 
 // One connection to the X server that sees every top-level window come and go, and gets
 // a damage report the first time each is drawn into.
@@ -111,6 +127,7 @@ public:
             }
             if (FrameComplete(width, height)) {
                 sample.paintedMs = MillisecondsSince(start);
+                sample.cpuMs = ProcessorMs(pid);
                 return sample;
             }
         }
@@ -208,6 +225,13 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     for (char** entry = environ; *entry; ++entry)
         if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) entries.emplace_back(*entry);
     entries.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        // Qt asks for one and complains without it.
+        const std::filesystem::path runtime = home / "runtime";
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        entries.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    }
     return entries;
 }
 
@@ -298,8 +322,8 @@ int main(int argc, char** argv) {
                     {"program", {options.program}, {}}};
 
     std::printf("load average before: %s\n", LoadAverage().c_str());
-    std::printf("%-6s %-8s %10s %11s %12s\n", "round", "kind", "mapped ms", "painted ms",
-                "memory MiB");
+    std::printf("%-6s %-8s %10s %11s %8s %12s\n", "round", "kind", "mapped ms", "painted ms",
+                "cpu ms", "memory MiB");
     int status = 0;
     for (int round = 0; round <= options.runs && status == 0; ++round) {
         for (int k = 0; k < 2; ++k) {
@@ -313,8 +337,8 @@ int main(int argc, char** argv) {
             }
             if (round == 0) continue;  // warming up
             kind.samples.push_back(*sample);
-            std::printf("%-6d %-8s %10.1f %11.1f %12.1f\n", round, kind.name, sample->mappedMs,
-                        sample->paintedMs, sample->residentMiB);
+            std::printf("%-6d %-8s %10.1f %11.1f %8.1f %12.1f\n", round, kind.name,
+                        sample->mappedMs, sample->paintedMs, sample->cpuMs, sample->residentMiB);
             std::fflush(stdout);
         }
     }
@@ -328,10 +352,12 @@ int main(int argc, char** argv) {
         return Median(values);
     };
     std::printf("\nmedians of %d runs each\n", options.runs);
-    std::printf("%-8s %10s %11s %12s\n", "kind", "mapped ms", "painted ms", "memory MiB");
+    std::printf("%-8s %10s %11s %8s %12s\n", "kind", "mapped ms", "painted ms", "cpu ms",
+                "memory MiB");
     for (const Kind& kind : kinds)
-        std::printf("%-8s %10.1f %11.1f %12.1f\n", kind.name, median(kind, &Sample::mappedMs),
-                    median(kind, &Sample::paintedMs), median(kind, &Sample::residentMiB));
+        std::printf("%-8s %10.1f %11.1f %8.1f %12.1f\n", kind.name,
+                    median(kind, &Sample::mappedMs), median(kind, &Sample::paintedMs),
+                    median(kind, &Sample::cpuMs), median(kind, &Sample::residentMiB));
     const auto ratio = [&](double Sample::*field) {
         const double bare = median(kinds[0], field);
         return bare > 0 ? median(kinds[1], field) / bare : 0;
@@ -340,6 +366,8 @@ int main(int argc, char** argv) {
                 ratio(&Sample::mappedMs));
     std::printf("ratio time to first painted frame, against the bare window   %.2f  (goal <= 1.25)\n",
                 ratio(&Sample::paintedMs));
+    std::printf("ratio processor time to that frame, against the bare window  %.2f\n",
+                ratio(&Sample::cpuMs));
     std::printf("ratio resident memory, against the bare window               %.2f  (goal <= 1.20)\n",
                 ratio(&Sample::residentMiB));
     std::printf("load average after: %s\n", LoadAverage().c_str());

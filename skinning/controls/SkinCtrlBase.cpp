@@ -52,7 +52,7 @@ void CSkinCtrlBase::SetStateBitmap(WORD state, const QImage& picture) {
     if (picture.isNull())
         m_stateTextures.erase(state);
     else
-        m_stateTextures[state] = picture.copy();
+        m_stateTextures[state] = picture;  // shares the pixels until either side changes them
 }
 
 const QImage* CSkinCtrlBase::StateBitmap(WORD state) const {

@@ -104,7 +104,10 @@ void CSkinDialog::SetBackground(const QImage& picture) {
                                 QStringLiteral("TransparentPartOfDlg"), QString(), WS_CLIPSIBLINGS,
                                 rect, this, 0);
     SetOverlayPicture(picture, m_transparentPart.get());
-    m_transparentPart->ShowWindow(SW_SHOWNORMAL);
+    // Where the region is the whole picture, no pixel is left to the companion: it stays
+    // hidden, which spares the window system a translucent window and its paints.
+    const bool translucent = region != QRegion(picture.rect());
+    m_transparentPart->ShowWindow(translucent ? SW_SHOWNORMAL : SW_HIDE);
 }
 
 int CSkinDialog::OnCreate() {
@@ -122,7 +125,8 @@ void CSkinDialog::OnLButtonDown(UINT, CPoint point) {
 void CSkinDialog::OnPaint() {
     CPaintDC dc(this);
     if (!m_background) return;
-    UpdateOverlay(&dc, m_transparentPart.get());
+    if (m_transparentPart && m_transparentPart->IsWindowVisible())
+        UpdateOverlay(&dc, m_transparentPart.get());
     dc.Painter()->drawPixmap(0, 0, *m_background);
 }
 

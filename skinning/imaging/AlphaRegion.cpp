@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QRect>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -193,6 +194,36 @@ bool DecodeRegionCacheValue(const QByteArray& value, int width, int height, QReg
     return true;
 }
 
+namespace {
+
+bool IsRegionKey(const QString& text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
+}
+
+// Puts key at the head of the recent list and drops every region that falls off it, and
+// any entry no list names (left by a damaged list or an older program). A start that
+// shows the picture at the head writes nothing.
+void RememberRecentRegion(CWinApp* app, const QString& key) {
+    const QString section = QString::fromLatin1(kRegionCacheSection);
+    const QString recentEntry = QString::fromLatin1(kRegionCacheRecentEntry);
+    QStringList recent;
+    for (const QString& name : app->GetProfileString(section, recentEntry).split(QLatin1Char(',')))
+        if (IsRegionKey(name) && !recent.contains(name)) recent << name;
+    const QStringList entries = app->GetProfileEntries(section);
+    if (!recent.isEmpty() && recent.front() == key && entries.size() <= recent.size() + 1) return;
+
+    recent.removeAll(key);
+    recent.prepend(key);
+    while (recent.size() > kRegionCacheEntries) recent.removeLast();
+    app->WriteProfileString(section, recentEntry, recent.join(QLatin1Char(',')));
+    for (const QString& entry : entries)
+        if (entry != recentEntry && !recent.contains(entry)) app->DeleteProfileEntry(section, entry);
+}
+
+}  // namespace
+
 void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionScanner& scanner) {
     if (!region) return;
     *region = QRegion();
@@ -204,12 +235,16 @@ void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionS
     if (app) {
         QByteArray value;
         if (app->GetProfileBinary(section, key, &value) &&
-            DecodeRegionCacheValue(value, picture.width(), picture.height(), region))
+            DecodeRegionCacheValue(value, picture.width(), picture.height(), region)) {
+            RememberRecentRegion(app, key);
             return;
+        }
     }
     *region = scanner ? scanner(picture) : ScanAlphaRegion(picture);
     // A damaged value is overwritten here, so the next start reads a sound one.
-    if (app)
+    if (app) {
         app->WriteProfileBinary(section, key,
                                 EncodeRegionCacheValue(*region, picture.width(), picture.height()));
+        RememberRecentRegion(app, key);
+    }
 }

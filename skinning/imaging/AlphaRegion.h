@@ -1,6 +1,7 @@
 // The window region of a picture: its nearly opaque pixels. Alpha 253 and above is kept,
 // 252 and below is cut away. Built regions are kept in the profile section "RgnCache",
-// keyed by the MD5 digest of the picture's pixels, so the next start reads them back.
+// keyed by the MD5 digest of the picture's pixels, so the next start reads them back. The
+// section keeps the regions of the kRegionCacheEntries pictures shaped most recently.
 #pragma once
 
 #include <QByteArray>
@@ -39,3 +40,7 @@ QByteArray EncodeRegionCacheValue(const QRegion& region, int width, int height);
 bool DecodeRegionCacheValue(const QByteArray& value, int width, int height, QRegion* region);
 
 inline constexpr char kRegionCacheSection[] = "RgnCache";
+// How many regions the cache keeps, and the entry of its section that lists their keys,
+// most recently used first (keys are hexadecimal digests, so no key has this name).
+inline constexpr int kRegionCacheEntries = 8;
+inline constexpr char kRegionCacheRecentEntry[] = "recent";

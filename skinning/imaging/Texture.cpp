@@ -87,18 +87,41 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture) 
     return picture;
 }
 
+// The formats Qt reads itself, told by their first bytes. Naming the format spares asking
+// every image plugin (loading each of them) which one reads the picture.
+const char* BuiltInFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return "png";
+    if (bytes.startsWith("BM")) return "bmp";
+    return nullptr;
+}
+
+QImage ReadPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (const char* format = BuiltInFormat(bytes)) {
+        QImageReader named(&buffer, format);
+        named.setAutoDetectImageFormat(false);
+        QImage picture = named.read();
+        if (!picture.isNull()) return picture;
+        buffer.seek(0);  // not that format after all: let the plugins look
+    }
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
 }  // namespace
 
 QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int width, int height) {
     if (bytes.isEmpty()) return {};
     const StartupTrace::Scope trace(StartupTrace::Phase::PictureDecoding);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QImage decoded = ReadPicture(bytes);
+    decoded.convertTo(QImage::Format_ARGB32);  // in place where the formats allow
     if (decoded.isNull()) return {};
     if (width == 0) width = decoded.width();
     if (height == 0) height = decoded.height();
+    // The whole picture: it is the block, with no copy.
+    if (offsetX == 0 && offsetY == 0 && decoded.size() == QSize(width, height))
+        return FitsInPicture(width, height) ? decoded : QImage();
     QImage picture = MakePicture(width, height);
     if (picture.isNull()) return {};
     CopyCrop(decoded, offsetX, offsetY, &picture);

@@ -49,7 +49,7 @@ std::optional<StringTable> ParseTable(WORD languageId) {
 }
 
 // The tables are part of the program and never change while it runs, so each is parsed
-// once per folder. (The language choice is still read on every lookup.)
+// once per folder.
 const std::optional<StringTable>& ReadTable(WORD languageId) {
     static std::map<std::pair<QString, WORD>, std::optional<StringTable>> tables;
     const auto key = std::make_pair(TableFolder(), languageId);

@@ -17,7 +17,9 @@ StringTableEntries ParseStringTable(const QByteArray& utf8);
 
 // The text of string id in the chosen language: the saved "Language" choice when it
 // equals a language name exactly, else the language of the user's locale; then English;
-// then any table that has the id. Empty when no table has it. Nothing is cached.
+// then any table that has the id. Empty when no table has it. The choice is taken from
+// the application's profile at every call, so one saved during the run applies to the
+// texts looked up after it.
 QString LoadLocalizedString(UINT id);
 // The same with the user's locale given.
 QString LoadLocalizedString(UINT id, const QLocale& userLocale);

@@ -293,8 +293,7 @@ TEST_F(DialogTest, SizeGivenWithATextureChangesOnlyTheWindowRectangle) {
         EXPECT_EQ(wrong, 0);
 
         ShowAndGrab();
-        EXPECT_EQ(part->LayeredPicture().size(), QSize(587, 366))
-            << "the companion shows the picture's size";
+        EXPECT_FALSE(part->IsWindowVisible()) << "an opaque picture leaves it nothing to show";
     }
 }
 
@@ -332,8 +331,11 @@ TEST_F(DialogTest, OnlyPixelsBelowAlpha253AreCutAwayAndGoToTheCompanion) {
                 if (c.region.contains(QPoint(x, y))) expected.setPixel(x, y, 0u);
         EXPECT_TRUE(SameImage(overlay, expected));
 
-        ShowAndGrab();  // a paint pushes the overlay to the companion
-        EXPECT_TRUE(SameImage(dialog.TransparentPart()->LayeredPicture(), expected));
+        ShowAndGrab();  // a paint pushes the overlay to the companion, when it shows
+        const bool translucent = c.region != QRegion(0, 0, 60, 40);
+        EXPECT_EQ(dialog.TransparentPart()->IsWindowVisible(), translucent);
+        if (translucent)
+            EXPECT_TRUE(SameImage(dialog.TransparentPart()->LayeredPicture(), expected));
     }
 }
 

@@ -159,6 +159,38 @@ TEST_F(RegionCache, DamagedValuesAreRebuiltAndWrittenAgain) {
     }
 }
 
+TEST_F(RegionCache, KeepsOnlyTheMostRecentlyShapedPictures) {
+    // Entries an older program left, and a damaged list: dropped at the next store.
+    m_profile.App()->WriteProfileBinary(kSection, QString(32, u'e'), "old");
+    m_profile.App()->WriteProfileString(kSection, kRegionCacheRecentEntry, "x,,ZZ");
+    std::vector<QImage> pictures;
+    for (int i = 0; i < kRegionCacheEntries + 3; ++i) {
+        QImage picture = ShadowPicture(24, 16, 4);
+        picture.setPixel(0, 0, qRgba(i, 0, 0, 0));
+        pictures.push_back(picture);
+    }
+    QRegion region;
+    BuildAlphaRegion(pictures[0], &region, Counting());
+    for (const QImage& picture : pictures) {
+        BuildAlphaRegion(picture, &region, Counting());
+        // The first picture is shown again and again, so it stays while others come.
+        BuildAlphaRegion(pictures[0], &region, Counting());
+        EXPECT_LE(m_profile.App()->GetProfileEntries(kSection).size(), kRegionCacheEntries + 1);
+    }
+    EXPECT_EQ(m_scans, static_cast<int>(pictures.size()));  // every later build was a hit
+    EXPECT_TRUE(Stored(QString(32, u'e')).isEmpty());
+    EXPECT_FALSE(Stored(AlphaRegionKey(pictures[0])).isEmpty());
+    EXPECT_FALSE(Stored(AlphaRegionKey(pictures.back())).isEmpty());
+    EXPECT_TRUE(Stored(AlphaRegionKey(pictures[1])).isEmpty());  // the least recent went
+
+    // A picture dropped from the cache is scanned again, and kept again.
+    m_scans = 0;
+    BuildAlphaRegion(pictures[1], &region, Counting());
+    BuildAlphaRegion(pictures[1], &region, Counting());
+    EXPECT_EQ(m_scans, 1);
+    EXPECT_TRUE(SamePixels(region, ScanAlphaRegion(pictures[1])));
+}
+
 TEST_F(RegionCache, OverlappingRectanglesAreNotASoundValue) {
     QByteArray value = EncodeRegionCacheValue(QRegion(0, 0, 10, 10), 20, 20);
     // Append a second rectangle overlapping the first and fix the count.

@@ -5,13 +5,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <string>
 
 #include "platform/ComboBox.h"
 #include "platform/Dc.h"
@@ -20,6 +23,7 @@
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 #include "support/RecordingWnd.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -198,6 +202,33 @@ TEST_F(Windows, NotifyReachesOnNotifyWithTheHeaderAndAnswersItsResult) {
     }
     EXPECT_EQ(listener.got, (std::vector<std::pair<UINT, QString>>{{0, "https://example.org/"},
                                                                    {5, "https://example.org/"}}));
+}
+
+TEST(FirstFrame, WorkWaitsForTheFirstPaintAndDiesWithTheWindow) {
+    RecordingWnd window;
+    ASSERT_TRUE(
+        window.CreateEx(0, "TestTop", "top", WS_POPUP, CRect(0, 0, 120, 80), nullptr, 0));
+    std::vector<std::string> done;
+    window.AfterFirstFrame([&] { done.push_back("first"); });
+    window.AfterFirstFrame([&] { done.push_back("second"); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(done.empty()) << "nothing is painted while the window is hidden";
+
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(WaitUntil([&] { return done.size() == 2; }));
+    EXPECT_GE(window.Count(WM_PAINT), 1);
+    EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
+    window.AfterFirstFrame([&] { done.push_back("late"); });
+    EXPECT_EQ(done.back(), "late");  // the frame is there: at once
+
+    // A window destroyed before its first frame drops its work; made again, it waits anew.
+    window.DestroyWindow();
+    ASSERT_TRUE(
+        window.CreateEx(0, "TestTop", "top", WS_POPUP, CRect(0, 0, 120, 80), nullptr, 0));
+    window.AfterFirstFrame([&] { done.push_back("dropped"); });
+    window.DestroyWindow();
+    QTest::qWait(20);
+    EXPECT_EQ(done.back(), "late");
 }
 
 TEST(DeviceContext, RectangleUsesThePenForTheOutlineAndTheBrushInside) {
@@ -386,6 +417,44 @@ TEST(Profile, StringAndBinaryValuesRoundTrip) {
     EXPECT_FALSE(reader.GetProfileBinary("RgnCache", "missing", &read));
     EXPECT_TRUE(read.isEmpty());
     EXPECT_TRUE(QFile::exists(config.path() + "/Norvale/fitscout-profile-test.ini"));
+}
+
+TEST(Profile, IsReadOnceAStartAndSeesItsOwnWritesAtOnce) {
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    const QString file = config.path() + "/Norvale/fitscout-profile-once.ini";
+    auto writeFile = [&file](const QByteArray& text) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+    };
+    writeFile("[General]\nLanguage=French\n");
+
+    CWinApp app("fitscout-profile-once");
+    app.SetRegistryKey("Norvale");
+    EXPECT_EQ(app.GetProfileString("", "Language"), "French");
+    // Another program changes the file while this one runs: this run keeps what it read.
+    writeFile("[General]\nLanguage=Japanese\n[RgnCache]\nabc=@ByteArray(x)\n");
+    EXPECT_EQ(app.GetProfileString("", "Language"), "French");
+    EXPECT_TRUE(app.GetProfileEntries("RgnCache").isEmpty());
+    // The next start reads the file anew.
+    {
+        CWinApp next("fitscout-profile-once");
+        next.SetRegistryKey("Norvale");
+        EXPECT_EQ(next.GetProfileString("", "Language"), "Japanese");
+        EXPECT_EQ(next.GetProfileEntries("RgnCache"), QStringList{"abc"});
+    }
+    // Its own writes are seen at once and reach the file.
+    EXPECT_TRUE(app.WriteProfileString("", "Language", "German"));
+    EXPECT_EQ(app.GetProfileString("", "Language"), "German");
+    EXPECT_TRUE(app.WriteProfileBinary("RgnCache", "def", "y"));
+    app.DeleteProfileEntry("RgnCache", "abc");
+    EXPECT_EQ(app.GetProfileEntries("RgnCache"), QStringList{"def"});
+    CWinApp reader("fitscout-profile-once");
+    reader.SetRegistryKey("Norvale");
+    EXPECT_EQ(reader.GetProfileString("", "Language"), "German");
+    EXPECT_EQ(reader.GetProfileEntries("RgnCache"), QStringList{"def"});
 }
 
 TEST(MessageBox, ShowsTheTextWithAnOkButtonUntilTheUserAnswers) {
