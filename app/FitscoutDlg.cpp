@@ -1,5 +1,7 @@
 #include "app/FitscoutDlg.h"
 
+#include <QFile>
+
 #include "app/Browser.h"
 #include "app/MainDialogTemplate.h"
 #include "app/ProductConfig.h"
@@ -7,6 +9,7 @@
 #include "app/TileLayout.h"
 #include "platform/Dc.h"
 #include "platform/WinApp.h"
+#include "skinning/imaging/Texture.h"
 #include "skinning/resources/ControlIdMap.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
@@ -14,9 +17,11 @@
 namespace {
 QIcon LoadAppIcon() {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/fitscout/icons/fitscout-%1.png").arg(size),
-                     QSize(size, size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QFile file(QStringLiteral(":/fitscout/icons/fitscout-%1.png").arg(size));
+        const QImage picture = file.open(QIODevice::ReadOnly) ? ReadPicture(file.readAll()) : QImage();
+        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+    }
     return icon;
 }
 }  // namespace

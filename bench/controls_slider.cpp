@@ -12,14 +12,10 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QThread>
-#include <QWindow>
 #include <memory>
 
+#include "ControlsBench.h"
 #include "RatioReporter.h"
-#include "platform/Dc.h"
-#include "platform/Wnd.h"
-#include "skinning/controls/SkinCtrlBase.h"
 #include "skinning/controls/SkinSliderCtrl.h"
 
 namespace {
@@ -43,86 +39,26 @@ QImage KnobPicture(QRgb colour) {
     return picture;
 }
 
-class PictureParent : public CWnd {
-public:
-    bool Create() {
-        m_picture = QImage(400, 100, QImage::Format_ARGB32);
-        m_picture.fill(0xFFEEF2F6u);
-        return CreateEx(0, QStringLiteral("BenchParent"), QString(), WS_POPUP,
-                        CRect(0, 0, 400, 100), nullptr, 0);
-    }
-
-protected:
-    void OnPaint() override {
-        CPaintDC dc(this);
-        dc.Painter()->drawImage(0, 0, m_picture);
-    }
-    LRESULT OnPrint(CDC* dc, UINT) override {
-        if (dc && dc->Painter()) dc->Painter()->drawImage(0, 0, m_picture);
-        return 0;
-    }
-
-private:
-    QImage m_picture;
-};
-
-// Counts the paints a window gets, to show that each iteration paints once.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(CWnd* wnd) { wnd->Widget()->installEventFilter(this); }
-    void Report(benchmark::State& state) const {
-        state.counters["paints_per_iteration"] =
-            benchmark::Counter(static_cast<double>(m_paints), benchmark::Counter::kAvgIterations);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++m_paints;
-        return false;
-    }
-
-private:
-    long long m_paints = 0;
-};
-
-class EmptyControl : public CSkinCtrlBase {
-public:
-    EmptyControl() : CSkinCtrlBase(QStringLiteral("BenchEmptyControl")) {}
-    ~EmptyControl() override { DestroyWindow(); }
-    void DrawControl(CDC*, const CRect&) override {}
-};
+QImage ParentPicture() {
+    QImage picture(400, 100, QImage::Format_ARGB32);
+    picture.fill(0xFFEEF2F6u);
+    return picture;
+}
 
 const CRect kControlRect(30, 40, 310, 60);  // 280 x 20, as in the gallery
 
-// A shown parent with a slider (or another control) on it.
-struct Scene {
-    PictureParent parent;
-    Scene() {
-        parent.Create();
-        parent.ShowWindow(SW_SHOWNORMAL);
-        for (int i = 0; i < 200 && !parent.Widget()->windowHandle()->isExposed(); ++i) {
-            QCoreApplication::processEvents();
-            QThread::msleep(5);
-        }
-    }
-    void Add(CSkinCtrlBase& control) {
-        control.Create(WS_CHILD | WS_TABSTOP, kControlRect, &parent, 1);
-        control.ShowWindow(SW_SHOWNORMAL);
-        QCoreApplication::processEvents();
-    }
-    void Add(CSkinSliderCtrl& slider) {
-        slider.SetStateBitmap(kSliderChannelEmpty, ChannelPicture(0xFFD8DFE7u));
-        slider.SetStateBitmap(kSliderChannelFull, ChannelPicture(0xFF3889EAu));
-        slider.SetStateBitmap(kSliderKnob, KnobPicture(0xFFFFFFFFu));
-        slider.SetStateBitmap(kSliderKnobHover, KnobPicture(0xFF2F7FE8u));
-        Add(static_cast<CSkinCtrlBase&>(slider));
-    }
-};
+void AddSlider(Scene& scene, CSkinSliderCtrl& slider) {
+    slider.SetStateBitmap(kSliderChannelEmpty, ChannelPicture(0xFFD8DFE7u));
+    slider.SetStateBitmap(kSliderChannelFull, ChannelPicture(0xFF3889EAu));
+    slider.SetStateBitmap(kSliderKnob, KnobPicture(0xFFFFFFFFu));
+    slider.SetStateBitmap(kSliderKnobHover, KnobPicture(0xFF2F7FE8u));
+    scene.Add(slider, kControlRect);
+}
 
 void SliderDragRepaint(benchmark::State& state) {
-    Scene scene;
+    Scene scene(ParentPicture());
     CSkinSliderCtrl slider;
-    scene.Add(slider);
+    AddSlider(scene, slider);
 
     const int centre = slider.KnobCentreX(slider.GetPos());
     slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre, 10));
@@ -140,23 +76,15 @@ void SliderDragRepaint(benchmark::State& state) {
     slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, 10));
 }
 
-void EmptyControlRepaint(benchmark::State& state) {
-    Scene scene;
-    EmptyControl control;
-    scene.Add(control);
-    PaintCounter paints(&control);
-    for (auto _ : state) {
-        control.Invalidate(true);
-        control.UpdateWindow();
-    }
-    paints.Report(state);
+void EmptyRepaint(benchmark::State& state) {
+    EmptyControlRepaint(state, ParentPicture(), kControlRect);
 }
 
 // The slider's own drawing alone, into an off-screen picture of its size.
 void SliderDrawControl(benchmark::State& state) {
-    Scene scene;
+    Scene scene(ParentPicture());
     CSkinSliderCtrl slider;
-    scene.Add(slider);
+    AddSlider(scene, slider);
     QImage target(kControlRect.Width(), kControlRect.Height(), QImage::Format_ARGB32_Premultiplied);
     CRect client;
     slider.GetClientRect(&client);
@@ -172,7 +100,7 @@ void SliderDrawControl(benchmark::State& state) {
 
 BENCHMARK(SliderDragRepaint)->Name("Slider/DragRepaint")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SliderDrawControl)->Name("Slider/DrawControl")->Unit(benchmark::kMicrosecond);
-BENCHMARK(EmptyControlRepaint)->Name("Baseline/EmptyControlRepaint")->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptyRepaint)->Name("Baseline/EmptyControlRepaint")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,23 +1,49 @@
 #include "platform/DefaultBrowser.h"
 
-// GLib names a struct member "signals", which Qt defines as a keyword macro.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
+#include <QLibrary>
 
 namespace {
 
+// GIO is loaded when a page is first opened, not at start: the program needs it only
+// then, and linking it would load it and the libraries it pulls in at every start.
+struct Gio {
+    using GetDefault = void* (*)(const char* scheme);
+    using GetCommandLine = const char* (*)(void* appInfo);
+    using Unref = void (*)(void* object);
+    GetDefault getDefaultForUriScheme = nullptr;
+    GetCommandLine getCommandLine = nullptr;
+    Unref unref = nullptr;
+};
+
+const Gio& LoadGio() {
+    static const Gio gio = [] {
+        Gio loaded;
+        QLibrary library(QStringLiteral("gio-2.0"), 0);
+        if (!library.load()) return loaded;  // kept loaded for the rest of the run
+        loaded.getDefaultForUriScheme = reinterpret_cast<Gio::GetDefault>(
+            library.resolve("g_app_info_get_default_for_uri_scheme"));
+        loaded.getCommandLine =
+            reinterpret_cast<Gio::GetCommandLine>(library.resolve("g_app_info_get_commandline"));
+        loaded.unref = reinterpret_cast<Gio::Unref>(library.resolve("g_object_unref"));
+        if (!loaded.getDefaultForUriScheme || !loaded.getCommandLine || !loaded.unref)
+            return Gio{};
+        return loaded;
+    }();
+    return gio;
+}
+
 QString DesktopHttpHandlerCommandLine() {
-    GAppInfo* info = g_app_info_get_default_for_uri_scheme("http");
+    const Gio& gio = LoadGio();
+    if (!gio.getDefaultForUriScheme) return {};
+    void* info = gio.getDefaultForUriScheme("http");
     if (info == nullptr) {
         return {};
     }
     QString commandLine;
-    if (const char* text = g_app_info_get_commandline(info)) {
+    if (const char* text = gio.getCommandLine(info)) {
         commandLine = QString::fromLocal8Bit(text);
     }
-    g_object_unref(info);
+    gio.unref(info);
     return commandLine;
 }
 

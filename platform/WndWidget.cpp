@@ -9,11 +9,23 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Wnd.h"
 #include "platform/StartupTrace.h"
 #include "platform/WndClass.h"
 
 namespace {
+
+// Building a window frees many large temporary pictures, and the allocator would keep
+// their pages for pictures that may never come: they go back to the system.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     WPARAM flags = 0;
@@ -89,6 +101,7 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
         QTimer::singleShot(0, this, [this] {
             StartupTrace::FirstFramePainted();
             if (m_wnd) m_wnd->RunAfterFirstFrame();
+            ReturnFreedMemory();
         });
     }
 }

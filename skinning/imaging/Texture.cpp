@@ -87,26 +87,11 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture) 
     return picture;
 }
 
-// The formats Qt reads itself, told by their first bytes. Naming the format spares asking
-// every image plugin (loading each of them) which one reads the picture.
+// The formats Qt reads itself, by their first bytes.
 const char* BuiltInFormat(const QByteArray& bytes) {
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return "png";
     if (bytes.startsWith("BM")) return "bmp";
     return nullptr;
-}
-
-QImage ReadPicture(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (const char* format = BuiltInFormat(bytes)) {
-        QImageReader named(&buffer, format);
-        named.setAutoDetectImageFormat(false);
-        QImage picture = named.read();
-        if (!picture.isNull()) return picture;
-        buffer.seek(0);  // not that format after all: let the plugins look
-    }
-    QImageReader reader(&buffer);
-    return reader.read();
 }
 
 }  // namespace
@@ -126,6 +111,20 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
     if (picture.isNull()) return {};
     CopyCrop(decoded, offsetX, offsetY, &picture);
     return picture;
+}
+
+QImage ReadPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (const char* format = BuiltInFormat(bytes)) {
+        QImageReader named(&buffer, format);
+        named.setAutoDetectImageFormat(false);
+        QImage picture = named.read();
+        if (!picture.isNull()) return picture;
+        buffer.seek(0);  // not that format after all: let the plugins look
+    }
+    QImageReader reader(&buffer);
+    return reader.read();
 }
 
 void InstallTextureDecoder() {

@@ -14,6 +14,11 @@
 // picture would be too large to make.
 QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int width, int height);
 
+// The image file in `bytes`, in any format Qt reads; null when it does not decode. Formats
+// Qt reads itself are told by their first bytes, which spares loading every image plugin
+// to ask it.
+QImage ReadPicture(const QByteArray& bytes);
+
 // Hands DecodeTexture to the skin archive's block loaders. LoadTexture does this itself.
 void InstallTextureDecoder();
 
