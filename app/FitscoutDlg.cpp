@@ -19,7 +19,8 @@ QIcon LoadAppIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QFile file(QStringLiteral(":/fitscout/icons/fitscout-%1.png").arg(size));
-        const QImage picture = file.open(QIODevice::ReadOnly) ? ReadPicture(file.readAll()) : QImage();
+        const QImage picture =
+            file.open(QIODevice::ReadOnly) ? ReadPicture(file.readAll()) : QImage();
         if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
     }
     return icon;
@@ -29,8 +30,7 @@ QIcon LoadAppIcon() {
 CFitscoutDlg::CFitscoutDlg() : CFitscoutDlg(BuildAdapterIdList()) {}
 
 CFitscoutDlg::CFitscoutDlg(AdapterIdList adapterIds)
-    : CSkinDialog(MainDialogTemplate()),
-      m_adapterIds(std::move(adapterIds)) {}
+    : CSkinDialog(MainDialogTemplate()), m_adapterIds(std::move(adapterIds)) {}
 
 void CFitscoutDlg::DoDataExchange(CDataExchange* dx) {
     CSkinDialog::DoDataExchange(dx);
@@ -44,8 +44,10 @@ bool CFitscoutDlg::OnInitDialog() {
         RegisterControlId(QString::fromLatin1(tile.controlName), static_cast<UINT>(tile.id));
 
     m_skinText = OpenSkinAndReadText();
-    if (m_skinText.isEmpty()) AfxMessageBox(QStringLiteral("Could not load skin xml."), MB_OK);
-    else BuildFromSkin(m_skinText, QStringLiteral("main"));
+    if (m_skinText.isEmpty())
+        AfxMessageBox(QStringLiteral("Could not load skin xml."), MB_OK);
+    else
+        BuildFromSkin(m_skinText, QStringLiteral("main"));
     if (!HasBackground()) {
         // No window could be built, and the message has said why: the run ends as if the
         // user had closed the window (the report still goes out, once).

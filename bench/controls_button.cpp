@@ -35,7 +35,8 @@ void HoverRepaint(benchmark::State& state) {
     CSkinDocument document;
     if (!document.LoadXml(ReadSkinMemberText(QStringLiteral("skin.xml"))))
         return state.SkipWithError("the built-in skin does not load");
-    const pugi::xml_node element = XmlSelectSingleNode(document.Root(), "//button[@id='ID_GAME_DECK']");
+    const pugi::xml_node element =
+        XmlSelectSingleNode(document.Root(), "//button[@id='ID_GAME_DECK']");
     Scene scene(WindowPicture());
     const std::unique_ptr<CSkinBtn> tile = CSkinBtn::CreateFromSkin(element, &scene.parent);
     if (!tile || !tile->StateBitmap(kButtonHover))

@@ -25,8 +25,7 @@ const Gio& LoadGio() {
         loaded.getCommandLine =
             reinterpret_cast<Gio::GetCommandLine>(library.resolve("g_app_info_get_commandline"));
         loaded.unref = reinterpret_cast<Gio::Unref>(library.resolve("g_object_unref"));
-        if (!loaded.getDefaultForUriScheme || !loaded.getCommandLine || !loaded.unref)
-            return Gio{};
+        if (!loaded.getDefaultForUriScheme || !loaded.getCommandLine || !loaded.unref) return Gio{};
         return loaded;
     }();
     return gio;

@@ -13,8 +13,8 @@
 #include <malloc.h>
 #endif
 
-#include "platform/Wnd.h"
 #include "platform/StartupTrace.h"
+#include "platform/Wnd.h"
 #include "platform/WndClass.h"
 
 namespace {

@@ -96,8 +96,8 @@ public:
             xcb_get_extension_data(m_connection, &xcb_damage_id);
         if (!damage || !damage->present) return false;
         m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection, 1, 1), nullptr));
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
         m_pidAtom = InternAtom("_NET_WM_PID");
@@ -156,8 +156,7 @@ private:
     long WindowPid(xcb_window_t window) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             m_connection,
-            xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr);
+            xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         long pid = -1;
         if (reply && xcb_get_property_value_length(reply) == 4)
             pid = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -239,7 +238,8 @@ std::optional<Sample> RunOnce(Display& display, const Options& options,
                               const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment) {
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
@@ -279,12 +279,18 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
-        if (name == "--runs") options->runs = std::max(1, std::atoi(value.c_str()));
-        else if (name == "--settle-ms") options->settleMs = std::max(0, std::atoi(value.c_str()));
-        else if (name == "--program") options->program = value;
-        else if (name == "--bare") options->bare = value;
-        else if (name == "--picture") options->picture = value;
-        else return false;
+        if (name == "--runs")
+            options->runs = std::max(1, std::atoi(value.c_str()));
+        else if (name == "--settle-ms")
+            options->settleMs = std::max(0, std::atoi(value.c_str()));
+        else if (name == "--program")
+            options->program = value;
+        else if (name == "--bare")
+            options->bare = value;
+        else if (name == "--picture")
+            options->picture = value;
+        else
+            return false;
     }
     return argc % 2 == 1;
 }
@@ -302,8 +308,9 @@ int main(int argc, char** argv) {
     }
     Display display;
     if (!display.Open()) {
-        std::fprintf(stderr, "no X display with the Damage extension (run under "
-                             "scripts/with-display)\n");
+        std::fprintf(stderr,
+                     "no X display with the Damage extension (run under "
+                     "scripts/with-display)\n");
         return 2;
     }
     char folder[] = "/tmp/fitscout-startup-XXXXXX";
@@ -355,21 +362,23 @@ int main(int argc, char** argv) {
     std::printf("%-8s %10s %11s %8s %12s\n", "kind", "mapped ms", "painted ms", "cpu ms",
                 "memory MiB");
     for (const Kind& kind : kinds)
-        std::printf("%-8s %10.1f %11.1f %8.1f %12.1f\n", kind.name,
-                    median(kind, &Sample::mappedMs), median(kind, &Sample::paintedMs),
-                    median(kind, &Sample::cpuMs), median(kind, &Sample::residentMiB));
+        std::printf("%-8s %10.1f %11.1f %8.1f %12.1f\n", kind.name, median(kind, &Sample::mappedMs),
+                    median(kind, &Sample::paintedMs), median(kind, &Sample::cpuMs),
+                    median(kind, &Sample::residentMiB));
     const auto ratio = [&](double Sample::*field) {
         const double bare = median(kinds[0], field);
         return bare > 0 ? median(kinds[1], field) / bare : 0;
     };
     std::printf("\nratio time to first mapped window, against the bare window   %.2f\n",
                 ratio(&Sample::mappedMs));
-    std::printf("ratio time to first painted frame, against the bare window   %.2f  (goal <= 1.25)\n",
-                ratio(&Sample::paintedMs));
+    std::printf(
+        "ratio time to first painted frame, against the bare window   %.2f  (goal <= 1.25)\n",
+        ratio(&Sample::paintedMs));
     std::printf("ratio processor time to that frame, against the bare window  %.2f\n",
                 ratio(&Sample::cpuMs));
-    std::printf("ratio resident memory, against the bare window               %.2f  (goal <= 1.20)\n",
-                ratio(&Sample::residentMiB));
+    std::printf(
+        "ratio resident memory, against the bare window               %.2f  (goal <= 1.20)\n",
+        ratio(&Sample::residentMiB));
     std::printf("load average after: %s\n", LoadAverage().c_str());
     return 0;
 }

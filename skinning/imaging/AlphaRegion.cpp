@@ -219,7 +219,8 @@ void RememberRecentRegion(CWinApp* app, const QString& key) {
     while (recent.size() > kRegionCacheEntries) recent.removeLast();
     app->WriteProfileString(section, recentEntry, recent.join(QLatin1Char(',')));
     for (const QString& entry : entries)
-        if (entry != recentEntry && !recent.contains(entry)) app->DeleteProfileEntry(section, entry);
+        if (entry != recentEntry && !recent.contains(entry))
+            app->DeleteProfileEntry(section, entry);
 }
 
 }  // namespace

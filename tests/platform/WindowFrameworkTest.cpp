@@ -206,8 +206,7 @@ TEST_F(Windows, NotifyReachesOnNotifyWithTheHeaderAndAnswersItsResult) {
 
 TEST(FirstFrame, WorkWaitsForTheFirstPaintAndDiesWithTheWindow) {
     RecordingWnd window;
-    ASSERT_TRUE(
-        window.CreateEx(0, "TestTop", "top", WS_POPUP, CRect(0, 0, 120, 80), nullptr, 0));
+    ASSERT_TRUE(window.CreateEx(0, "TestTop", "top", WS_POPUP, CRect(0, 0, 120, 80), nullptr, 0));
     std::vector<std::string> done;
     window.AfterFirstFrame([&] { done.push_back("first"); });
     window.AfterFirstFrame([&] { done.push_back("second"); });
@@ -223,8 +222,7 @@ TEST(FirstFrame, WorkWaitsForTheFirstPaintAndDiesWithTheWindow) {
 
     // A window destroyed before its first frame drops its work; made again, it waits anew.
     window.DestroyWindow();
-    ASSERT_TRUE(
-        window.CreateEx(0, "TestTop", "top", WS_POPUP, CRect(0, 0, 120, 80), nullptr, 0));
+    ASSERT_TRUE(window.CreateEx(0, "TestTop", "top", WS_POPUP, CRect(0, 0, 120, 80), nullptr, 0));
     window.AfterFirstFrame([&] { done.push_back("dropped"); });
     window.DestroyWindow();
     QTest::qWait(20);
