@@ -1,6 +1,7 @@
 #include "skinning/imaging/Texture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
@@ -104,9 +105,16 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
     if (decoded.isNull()) return {};
     if (width == 0) width = decoded.width();
     if (height == 0) height = decoded.height();
-    // The whole picture: it is the block, with no copy.
-    if (offsetX == 0 && offsetY == 0 && decoded.size() == QSize(width, height))
-        return FitsInPicture(width, height) ? decoded : QImage();
+    // The whole picture: it is the block, with no copy. Like a picture made anew, it keeps
+    // no resolution or colour space the file declares (texts in points are sized by it).
+    if (offsetX == 0 && offsetY == 0 && decoded.size() == QSize(width, height)) {
+        if (!FitsInPicture(width, height)) return {};
+        const QImage fresh(1, 1, QImage::Format_ARGB32);
+        decoded.setDotsPerMeterX(fresh.dotsPerMeterX());
+        decoded.setDotsPerMeterY(fresh.dotsPerMeterY());
+        decoded.setColorSpace(QColorSpace());
+        return decoded;
+    }
     QImage picture = MakePicture(width, height);
     if (picture.isNull()) return {};
     CopyCrop(decoded, offsetX, offsetY, &picture);

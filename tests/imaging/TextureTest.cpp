@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
 #include <QFile>
 
 #include "ImagingSupport.h"
@@ -254,6 +256,37 @@ TEST_F(TextureFiles, LongInheritChainsLoadDeepestFirst) {
     const QImage picture = LoadTexture(skin.Element("texture", "name", "t0"));
     ASSERT_EQ(picture.size(), QSize(4 + kLength - 1, 4));
     EXPECT_EQ(InkBounds(picture), QRect(kLength - 1, 0, 4, 4));
+    EXPECT_TRUE(m_messages.Texts().isEmpty());
+}
+
+TEST_F(TextureFiles, TextsDoNotDependOnTheResolutionOrColourSpaceAFileDeclares) {
+    QDir().mkpath(m_dir.Path(QStringLiteral("skin")));
+    const QImage plain = Filled(80, 40, 0xFFFFFFFFu);
+    QImage declared = plain;
+    declared.setDotsPerMeterX(2835);  // 72 dpi
+    declared.setDotsPerMeterY(2835);
+    declared.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    ASSERT_TRUE(plain.save(m_dir.Path(QStringLiteral("skin/plain.png")), "PNG"));
+    ASSERT_TRUE(declared.save(m_dir.Path(QStringLiteral("skin/declared.png")), "PNG"));
+    const QString texture = QStringLiteral(
+        "<texture state=\"%1\"><file><filename>%1.png</filename></file><adjust><text>"
+        "<font><name>Arial</name><size>14</size></font><string>Wg</string></text></adjust>"
+        "</texture>");
+    SkinSnippet skin(
+        QStringLiteral("<xml>%1%2</xml>")
+            .arg(texture.arg(QStringLiteral("plain")), texture.arg(QStringLiteral("declared"))));
+    const QImage a = LoadTexture(skin.Element("texture", "state", "plain"));
+    const QImage b = LoadTexture(skin.Element("texture", "state", "declared"));
+    auto textBounds = [](const QImage& picture) {
+        QRect bounds;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != 0xFFFFFFFFu) bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    };
+    ASSERT_FALSE(textBounds(a).isEmpty());
+    EXPECT_EQ(textBounds(a), textBounds(b)) << "texts in points are sized at 96 dpi";
+    EXPECT_EQ(a, b);
     EXPECT_TRUE(m_messages.Texts().isEmpty());
 }
 
