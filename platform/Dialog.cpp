@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/ComboBox.h"
 #include "platform/Dc.h"
@@ -143,6 +144,11 @@ bool CDialog::IsDialogMessage(MSG* msg) {
             SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return true;
         case VK_RETURN:
+            // A focused push button is the one Enter clicks, once however long it is held.
+            if (wants & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+                if (!(msg->lParam & (LPARAM(1) << 30))) focus->SendMessage(BM_CLICK);
+                return true;
+            }
             SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             return true;
         case VK_TAB:
@@ -154,8 +160,7 @@ bool CDialog::IsDialogMessage(MSG* msg) {
         case VK_RIGHT:
         case VK_DOWN:
             if (wants & DLGC_WANTARROWS) return false;
-            // There are no control groups here: the arrows move through the tab stops.
-            MoveFocus(msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+            MoveFocusToward(static_cast<UINT>(msg->wParam));
             return true;
         default:
             return false;
@@ -164,7 +169,62 @@ bool CDialog::IsDialogMessage(MSG* msg) {
 
 void CDialog::MoveFocus(bool back) {
     CWnd* focus = GetFocus();
-    GotoDlgCtrl(GetNextDlgTabItem(IsChild(focus) ? focus : nullptr, back));
+    CWnd* next = GetNextDlgTabItem(IsChild(focus) ? focus : nullptr, back);
+    if (next) next->SetFocusFromKeyboard();
+}
+
+// There are no control groups here. An arrow moves the focus to the nearest tab stop
+// that lies that way, so controls laid out in a grid are walked as a grid; where none
+// does, it moves on through the tab stops as Tab does (right and down forward).
+void CDialog::MoveFocusToward(UINT vk) {
+    CWnd* focus = GetFocus();
+    CWnd* nearest = IsChild(focus) ? NearestTabStopToward(focus, vk) : nullptr;
+    if (nearest)
+        nearest->SetFocusFromKeyboard();
+    else
+        MoveFocus(vk == VK_LEFT || vk == VK_UP);
+}
+
+CWnd* CDialog::NearestTabStopToward(const CWnd* from, UINT vk) const {
+    CRect origin;
+    from->GetWindowRect(&origin);
+    // Turned so that "that way" is always towards larger x: the distance ahead runs
+    // along x, the sideways offset along y.
+    const auto turned = [vk](const CRect& r) {
+        switch (vk) {
+            case VK_LEFT:
+                return CRect(-r.right, r.top, -r.left, r.bottom);
+            case VK_UP:
+                return CRect(-r.bottom, r.left, -r.top, r.right);
+            case VK_DOWN:
+                return CRect(r.top, r.left, r.bottom, r.right);
+            default:
+                return r;
+        }
+    };
+    const CRect from2 = turned(origin);
+    CWnd* best = nullptr;
+    long long bestScore = 0;
+    CWnd* first = GetNextDlgTabItem(nullptr);
+    for (CWnd* stop = first; stop;) {
+        CRect rect;
+        stop->GetWindowRect(&rect);
+        const CRect to = turned(rect);
+        // Only what lies past the far edge counts, judged by its middle.
+        if (stop != from && to.left + to.right > 2 * from2.right) {
+            const long long ahead = std::max(0, to.left - from2.right);
+            const long long aside = std::max({0, to.top - from2.bottom, from2.top - to.bottom});
+            // Straying sideways costs more than going further ahead.
+            const long long score = ahead + 2 * aside;
+            if (!best || score < bestScore) {
+                best = stop;
+                bestScore = score;
+            }
+        }
+        stop = GetNextDlgTabItem(stop);
+        if (stop == first) break;
+    }
+    return best;
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control) {

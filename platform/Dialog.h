@@ -49,14 +49,21 @@ public:
     bool UpdateData(bool saveAndValidate = true);
 
     // The dialog keys, after the windows on the way up from the focus window had their
-    // turn: Escape sends IDCANCEL, Enter IDOK, Tab and Shift+Tab move the focus to the next
-    // and previous tab stop, and the arrow keys move it as well (right and down forward).
+    // turn: Escape sends IDCANCEL; Enter clicks the focus window when it is a push button
+    // (DLGC_DEFPUSHBUTTON or DLGC_UNDEFPUSHBUTTON: BM_CLICK, not again while the key is
+    // held) and sends IDOK otherwise; Tab and Shift+Tab move the focus to the next and
+    // previous tab stop; an arrow key moves it to the nearest tab stop in its direction,
+    // else on as Tab does (right and down forward). The focus moved by a key comes from
+    // the keyboard (SetFocusFromKeyboard).
     // Each key is left to the focus window when its WM_GETDLGCODE (wParam the key, lParam
     // the MSG) asks for it: DLGC_WANTALLKEYS, DLGC_WANTTAB, DLGC_WANTARROWS. Characters
     // always reach the focus window (there are no mnemonics). Answers true when the
     // message was taken.
     bool IsDialogMessage(MSG* msg);
     bool PreTranslateMessage(MSG* msg) override;
+    // Screen readers see a dialog named by its caption.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Dialog; }
+    // Keyboard navigation to the next and previous tab stop.
     void NextDlgCtrl() { MoveFocus(false); }
     void PrevDlgCtrl() { MoveFocus(true); }
     // Gives the focus to `control`, one of this dialog's windows.
@@ -76,6 +83,8 @@ protected:
 private:
     void CreateTemplateItems();
     void MoveFocus(bool back);
+    void MoveFocusToward(UINT vk);
+    CWnd* NearestTabStopToward(const CWnd* from, UINT vk) const;
 
     DialogTemplate m_template;
     CWnd* m_parentWnd;

@@ -8,6 +8,7 @@
 // Caret.cpp.
 #pragma once
 
+#include <QAccessible>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
@@ -26,6 +27,14 @@
 class CDC;
 class QTimer;
 class CWndWidget;
+
+// A number in its range, as a screen reader reads a slider or a progress bar.
+struct AccessibleRange {
+    double value = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double step = 1;  // the smallest change a user makes
+};
 
 // A key message on its way to a window, as pre-translation sees it.
 struct MSG {
@@ -155,6 +164,16 @@ public:
     // WM_SETFOCUS to this one (wParam = the old one). Asks the window system to activate
     // this window's top-level window when the program is active and it is not.
     CWnd* SetFocus();
+    // The same, as keyboard navigation gives it (Tab, Shift+Tab, the arrows): the window
+    // then marks itself as the keyboard's place (IsFocusFromKeyboard). When the focus
+    // window only changes between the two ways, it gets WM_UPDATEUISTATE instead
+    // (UIS_CLEAR or UIS_SET with UISF_HIDEFOCUS).
+    CWnd* SetFocusFromKeyboard();
+    // Whether the focus window got the focus from keyboard navigation. Focus given by a
+    // click or by the program shows no mark, as on every desktop; focus that moves on
+    // by itself (a disabled or hidden focus window) or comes back with activation keeps
+    // the way it came.
+    static bool IsFocusFromKeyboard();
     // Takes the keyboard focus from every window.
     static void ClearFocus();
     static CWnd* GetFocus();
@@ -184,6 +203,33 @@ public:
     void HideCaret();
     static void DestroyCaret();
     static bool IsCaretShownForTest();
+
+    // ---- Accessibility ------------------------------------------------------------------
+    // What assistive technologies (screen readers) learn of the window through Qt's
+    // accessibility interfaces; a control kind tells its own. Whether the window is
+    // visible, enabled, focusable (a tab stop) and focused comes from its state.
+    // The role: top-level windows are windows, child windows plain clients.
+    virtual QAccessible::Role AccessibleRole() const;
+    // The name: the window text (a dialog's caption).
+    virtual QString AccessibleName() const;
+    virtual QString AccessibleDescription() const { return {}; }
+    // The value as text (an edit field's text, a combo box's selection); empty for none.
+    virtual QString AccessibleValue() const { return {}; }
+    // States beyond those the window's state gives (checkable, checked, pressed, ...).
+    virtual void AccessibleState(QAccessible::State* /*state*/) const {}
+    // A number in a range (slider, progress bar); nullopt for windows without one.
+    virtual std::optional<AccessibleRange> AccessibleRangeValue() const { return std::nullopt; }
+    // A screen reader sets the number; false when the window does not let it.
+    virtual bool SetAccessibleRangeValue(double /*value*/) { return false; }
+    // The action a screen reader offers for the window (a button's press): true when the
+    // window has one; doing it is DoAccessibleAction.
+    virtual bool HasAccessibleAction() const { return false; }
+    virtual void DoAccessibleAction() {}
+    // Tells screen readers that the name (NameChanged), the value (ValueChanged) or the
+    // selection (Selection) changed.
+    void NotifyAccessible(QAccessible::Event event);
+    // Tells screen readers that the states set in `changed` changed.
+    void NotifyAccessibleState(QAccessible::State changed);
 
     // The Qt widget behind the window. A window may host Qt widgets of its own inside it
     // (a web view): while one has the keyboard, the window is the focus window, the
@@ -279,6 +325,7 @@ private:
     static void WatchApplication();
     static void RaiseTopmostWindows();
     void MoveFocusOffIfInside();
+    CWnd* TakeFocus(bool fromKeyboard);
     void ForgetAsFocus();
     void ActivateAnotherInstead();
     void RestoreFocus();
@@ -306,9 +353,11 @@ private:
     // Top-level windows: the window in this tree that had the focus last, given it back
     // when this window is activated again.
     CWnd* m_lastFocus = nullptr;
+    bool m_lastFocusFromKeyboard = false;
 
     static CWnd* s_capture;
     static CWnd* s_focus;
+    static bool s_focusFromKeyboard;
     static CWnd* s_active;                  // the active top-level window, if ours
     static std::vector<CWnd*> s_topLevels;  // every top-level window, in creation order
     static std::vector<CWnd*> s_activated;  // those ever active, least recently first

@@ -10,6 +10,7 @@
 #include "platform/WndWidget.h"
 
 CWnd* CWnd::s_focus = nullptr;
+bool CWnd::s_focusFromKeyboard = false;
 CWnd* CWnd::s_active = nullptr;
 std::vector<CWnd*> CWnd::s_topLevels;
 std::vector<CWnd*> CWnd::s_activated;
@@ -35,10 +36,33 @@ CWnd* HostOf(QWidget* widget) {
 // ---- Focus ------------------------------------------------------------------------------
 
 CWnd* CWnd::SetFocus() {
+    return TakeFocus(false);
+}
+
+CWnd* CWnd::SetFocusFromKeyboard() {
+    return TakeFocus(true);
+}
+
+bool CWnd::IsFocusFromKeyboard() {
+    return s_focus && s_focusFromKeyboard;
+}
+
+CWnd* CWnd::TakeFocus(bool fromKeyboard) {
     CWnd* previous = s_focus;
-    if (previous == this || !m_widget) return previous;
+    if (!m_widget) return previous;
+    CWnd* top = GetTopLevelParent();
+    if (previous == this) {
+        if (s_focusFromKeyboard == fromKeyboard) return previous;
+        s_focusFromKeyboard = fromKeyboard;
+        top->m_lastFocusFromKeyboard = fromKeyboard;
+        SendMessage(WM_UPDATEUISTATE,
+                    MAKEWPARAM(fromKeyboard ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS));
+        return previous;
+    }
     s_focus = this;
-    GetTopLevelParent()->m_lastFocus = this;
+    s_focusFromKeyboard = fromKeyboard;
+    top->m_lastFocus = this;
+    top->m_lastFocusFromKeyboard = fromKeyboard;
     if (previous) previous->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(this));
     if (s_focus != this || !m_widget) return previous;  // the loser moved the focus elsewhere
     // A widget this window hosts keeps the keys it has: they are this window's.
@@ -81,7 +105,7 @@ void CWnd::MoveFocusOffIfInside() {
     CWnd* top = focus->GetTopLevelParent();
     CWnd* next = top == this ? nullptr : top->GetNextDlgTabItem(focus);
     if (next && next != focus)
-        next->SetFocus();
+        next->TakeFocus(s_focusFromKeyboard);
     else
         ClearFocus();
 }
@@ -89,7 +113,8 @@ void CWnd::MoveFocusOffIfInside() {
 void CWnd::RestoreFocus() {
     CWnd* last = m_lastFocus;
     if (!last || (s_focus && (s_focus == this || IsChild(s_focus)))) return;
-    if (last->IsWindowVisible() && last->IsWindowEnabled()) last->SetFocus();
+    if (last->IsWindowVisible() && last->IsWindowEnabled())
+        last->TakeFocus(m_lastFocusFromKeyboard);
 }
 
 // ---- Dialog navigation ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "platform/StartupTrace.h"
 #include "platform/Wnd.h"
+#include "platform/WndAccessible.h"
 #include "platform/WndClass.h"
 
 namespace {
@@ -53,6 +54,7 @@ CWndWidget::CWndWidget(CWnd* wnd, QWidget* parent, Qt::WindowFlags flags)
     // Whether the desktop's input method (dead keys, compositions) serves the window is
     // asked anew for each focus window: see inputMethodQuery.
     setAttribute(Qt::WA_InputMethodEnabled);
+    InstallWndAccessibleFactory();
 }
 
 CWndWidget::~CWndWidget() = default;

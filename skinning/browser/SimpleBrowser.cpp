@@ -30,9 +30,17 @@ public:
         m_browser.OnProgressChange(progress, progressMax);
     }
     void OnDownloadComplete() override { m_browser.OnDownloadComplete(); }
-    void OnNavigateComplete(const QString& url) override { m_browser.OnNavigateComplete2(url); }
+    void OnNavigateComplete(const QString& url) override {
+        m_browser.m_url = url;
+        m_browser.NotifyAccessible(QAccessible::ValueChanged);
+        m_browser.OnNavigateComplete2(url);
+    }
     void OnStatusTextChange(const QString& text) override { m_browser.OnStatusTextChange(text); }
-    void OnTitleChange(const QString& text) override { m_browser.OnTitleChange(text); }
+    void OnTitleChange(const QString& text) override {
+        m_browser.m_title = text;
+        m_browser.NotifyAccessible(QAccessible::NameChanged);
+        m_browser.OnTitleChange(text);
+    }
     void ShowPageMessage(const QString& text) override { AfxMessageBox(text, MB_OK); }
     void OnLeavePage(bool forward) override {
         auto* dialog = dynamic_cast<CDialog*>(m_browser.GetTopLevelParent());

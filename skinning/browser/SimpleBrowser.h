@@ -68,6 +68,12 @@ public:
     // The widget that shows the page; null without one.
     QWidget* PageView() const;
 
+    // A web page to screen readers, named by its title, its address as its value. The
+    // page's own content is the web engine's to describe, inside this window.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::WebDocument; }
+    QString AccessibleName() const override { return m_title; }
+    QString AccessibleValue() const override { return m_url; }
+
 protected:
     // The page's events. Each default sends its notification to the parent;
     // OnBeforeNavigate2 answers the parent's reply, and true cancels the navigation.
@@ -94,4 +100,6 @@ private:
 
     std::unique_ptr<CEngineEvents> m_events;
     std::unique_ptr<IBrowserEngine> m_engine;
+    QString m_title;  // the page's, as last reported
+    QString m_url;    // where the last navigation ended
 };

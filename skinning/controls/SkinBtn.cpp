@@ -4,6 +4,7 @@
 
 #include "platform/Dc.h"
 #include "skinning/resources/InheritRule.h"
+#include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -18,17 +19,38 @@ UINT ButtonStateNumber(const QString& name) {
 }
 
 void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
-    ForEachStateTexture(element, "button", [&record](const QString& state, QImage picture) {
-        record.StorePicture(ButtonStateNumber(state), std::move(picture));
+    const auto store = [&record](const QString& state, QImage picture, const QStringList& texts) {
+        const UINT number = ButtonStateNumber(state);
+        record.StorePicture(number, std::move(picture));
+        if (number == kButtonUp) record.upTexts = texts;
         // The button is as large as its up picture.
         if (const QImage* up = record.Picture(kButtonUp)) {
             if (record.width == 0) record.width = static_cast<UINT>(up->width());
             if (record.height == 0) record.height = static_cast<UINT>(up->height());
         }
-    });
+    };
+    ForEachStateTexture(element, "button", store);
+}
+
+// Framework commands a button may carry, and the string that names each.
+QString CommandName(UINT id) {
+    switch (id) {
+        case ID_APP_EXIT:
+            return LoadLocalizedString(kStringClose);
+        case SC_MINIMIZE:
+            return LoadLocalizedString(kStringMinimize);
+        default:
+            return {};
+    }
 }
 
 }  // namespace
+
+QString ButtonAccessibleName(const SkinButtonRecord& record) {
+    if (!record.accessibleName.isEmpty()) return record.accessibleName;
+    if (!record.upTexts.isEmpty()) return record.upTexts.join(QStringLiteral(", "));
+    return CommandName(record.id);
+}
 
 void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
     LoadWithInherit(element, "button", [&record](pugi::xml_node own) {
@@ -36,6 +58,7 @@ void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
         XmlReadInt(own, "pushbutton", record.toggle);
         XmlReadInt(own, "autorepeat", record.repeatInterval);
         ApplyIdRule(own, record.id);
+        LoadCommonControlItems(own, record);
         XmlReadExtent(own, "offsetx", record.x);
         XmlReadExtent(own, "offsety", record.y);
         LoadButtonTextures(own, record);
@@ -56,6 +79,7 @@ std::unique_ptr<CSkinBtn> CSkinBtn::CreateFromSkin(pugi::xml_node element, CWnd*
     button->SetToggle(record.toggle != 0);
     button->SetRepeatInterval(record.repeatInterval);
     button->SetIgnoreAlpha(record.ignoreAlpha != 0);
+    button->SetAccessibleName(ButtonAccessibleName(record));
     button->ShowWindow(SW_SHOWNORMAL);
     return button;
 }
@@ -93,6 +117,17 @@ bool CSkinBtn::Counts(CPoint point) {
     return client.PtInRect(point) && HitTest(point.x, point.y);
 }
 
+void CSkinBtn::Click() {
+    if (m_toggle) {
+        m_checked = !m_checked;
+        Invalidate(true);
+        QAccessible::State checked;
+        checked.checked = true;
+        NotifyAccessibleState(checked);
+    }
+    NotifyClick(true);
+}
+
 void CSkinBtn::NotifyClick(bool post) {
     CWnd* parent = GetParent();
     if (!parent) return;
@@ -122,9 +157,8 @@ void CSkinBtn::OnLButtonUp(UINT, CPoint point) {
     if (pressed) {
         Invalidate(true);
         if (Counts(point)) {
-            if (m_toggle) m_checked = !m_checked;
             m_pressed = false;
-            NotifyClick(true);
+            Click();
         }
     }
     StopRepeating();
@@ -166,11 +200,22 @@ void CSkinBtn::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 
 void CSkinBtn::OnKeyUp(UINT vk, UINT, UINT) {
     m_pressed = false;
-    if (vk == VK_SPACE) {
-        if (m_toggle) m_checked = !m_checked;
-        NotifyClick(true);
-    }
+    if (vk == VK_SPACE) Click();
     Default();
+}
+
+LRESULT CSkinBtn::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == BM_CLICK) {
+        if (IsWindowEnabled()) Click();
+        return 0;
+    }
+    return CSkinCtrlBase::WindowProc(msg, wParam, lParam);
+}
+
+void CSkinBtn::AccessibleState(QAccessible::State* state) const {
+    state->checkable = m_toggle;
+    state->checked = m_toggle && m_checked;
+    state->pressed = m_pressed;
 }
 
 void CSkinBtn::OnEnable(bool enable) {

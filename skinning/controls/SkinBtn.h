@@ -20,10 +20,17 @@ struct SkinButtonRecord : SkinControlRecord {
     UINT toggle = 0;
     UINT ignoreAlpha = 0;
     UINT repeatInterval = 0;  // milliseconds; 0 repeats nothing
+    QStringList upTexts;      // the texts drawn onto the up picture, in order
 };
 
 // Loads a button element (with the elements it inherits from) into the record.
 void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record);
+
+// What screen readers call a button: the skin's accessiblename; else the texts drawn
+// onto its up picture, in order; else, for a framework command ("Close" for
+// ID_APP_EXIT, "Minimize" for ID_APP_MINIMIZE), the command's name in the chosen
+// language; else nothing.
+QString ButtonAccessibleName(const SkinButtonRecord& record);
 
 class CSkinBtn : public CSkinCtrlBase {
 public:
@@ -44,7 +51,16 @@ public:
     // The state whose picture the button shows now; nullopt when it shows none.
     std::optional<UINT> ShownState() const;
 
+    // A push button to screen readers; a toggle one is checkable, and its press clicks it.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+    void AccessibleState(QAccessible::State* state) const override;
+    bool HasAccessibleAction() const override { return true; }
+    void DoAccessibleAction() override { SendMessage(BM_CLICK); }
+
 protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // A push button: Enter on the focused button clicks it instead of ending the dialog.
+    UINT OnGetDlgCode() override { return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON; }
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
@@ -58,6 +74,8 @@ private:
     // Ends a press without a click: stops repeating and shows the button released.
     void AbandonPress();
     bool Counts(CPoint point);
+    // A completed click: a toggle button changes its checked state, the parent hears of it.
+    void Click();
     void NotifyClick(bool post);
 
     bool m_pressed = false;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -23,6 +24,7 @@ struct SkinControlRecord {
     UINT width = 0;
     UINT height = 0;
     std::map<UINT, QImage> pictures;  // by state number, ascending
+    QString accessibleName;           // accessiblename: what screen readers call it
 
     // Stores a picture for a state, replacing the one held.
     void StorePicture(UINT state, QImage picture) { pictures[state] = std::move(picture); }
@@ -44,14 +46,21 @@ private:
 // Reads offsetx, offsety, width and height into the record; absent ones stay as they are.
 void ReadPlaceAndSize(pugi::xml_node element, SkinControlRecord& record);
 
-// Creates the control's window with `style` at the record's place and hands it the
-// record's pictures in ascending state order. The caller then copies the kind's own
-// settings and shows the window.
+// Reads what every control element may carry besides its kind's own items: the
+// accessiblename child (its text, or with translate="1" the string of that id). Each
+// kind's loader calls it for every element of the inherit chain.
+void LoadCommonControlItems(pugi::xml_node element, SkinControlRecord& record);
+
+// Creates the control's window with `style` at the record's place, hands it the record's
+// pictures in ascending state order and gives it the record's accessible name. The caller
+// then copies the kind's own settings and shows the window.
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style);
 
-// Hands every texture child of `element` with its state name and picture to `store`, in
-// document order. A texture without a state attribute shows "No state defined for <kind>
-// texture." and is skipped, as is one whose picture cannot be made.
-void ForEachStateTexture(pugi::xml_node element, const char* kind,
-                         const std::function<void(const QString& state, QImage picture)>& store);
+// Hands every texture child of `element` with its state name, its picture and the texts
+// drawn onto the picture (in order) to `store`, in document order. A texture without a
+// state attribute shows "No state defined for <kind> texture." and is skipped, as is one
+// whose picture cannot be made.
+using StateTextureStore =
+    std::function<void(const QString& state, QImage picture, const QStringList& drawnTexts)>;
+void ForEachStateTexture(pugi::xml_node element, const char* kind, const StateTextureStore& store);

@@ -4,6 +4,8 @@
 
 #include "platform/Dc.h"
 #include "platform/WndClass.h"
+#include "skinning/controls/SkinDialog.h"
+#include "skinning/imaging/FocusRing.h"
 #include "skinning/imaging/MemDC2.h"
 
 namespace {
@@ -70,6 +72,44 @@ void CSkinCtrlBase::OnPaint() {
     CMemDC2 memDC(&dc);
     PaintBackground(&memDC, client);
     DrawControl(&memDC, client);
+    if (ShowsFocusRing()) DrawFocusRing(&memDC);
+}
+
+// ---- Keyboard focus ---------------------------------------------------------------------
+
+LRESULT CSkinCtrlBase::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The ring comes and goes with the focus and with the way the focus came.
+    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS || msg == WM_UPDATEUISTATE) Invalidate(false);
+    return CWnd::WindowProc(msg, wParam, lParam);
+}
+
+bool CSkinCtrlBase::ShowsFocusRing() const {
+    return GetFocus() == this && IsFocusFromKeyboard();
+}
+
+QRgb CSkinCtrlBase::FocusRingColour() {
+    const auto* dialog = dynamic_cast<const CSkinDialog*>(GetTopLevelParent());
+    return dialog ? dialog->FocusColour() : kDefaultFocusColour;
+}
+
+void CSkinCtrlBase::DrawFocusRing(CDC* dc) {
+    if (!dc || !dc->Painter()) return;
+    CRect client;
+    GetClientRect(&client);
+    const QImage* outline = FocusOutlinePicture();
+    const qint64 outlineKey = outline ? outline->cacheKey() : 0;
+    const QRgb colour = FocusRingColour();
+    const QSize size(client.Width(), client.Height());
+    if (m_focusRing.picture.size() != size || m_focusRing.outlineKey != outlineKey ||
+        m_focusRing.colour != colour) {
+        m_focusRing = {outlineKey, colour,
+                       MakeFocusRing(outline ? *outline : QImage(), size, colour)};
+    }
+    if (!m_focusRing.picture.isNull()) dc->Painter()->drawImage(0, 0, m_focusRing.picture);
+}
+
+QString CSkinCtrlBase::AccessibleName() const {
+    return m_accessibleName.isEmpty() ? CWnd::AccessibleName() : m_accessibleName;
 }
 
 bool CSkinCtrlBase::OnEraseBkgnd(CDC*) {

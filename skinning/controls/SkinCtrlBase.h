@@ -1,7 +1,8 @@
 // The base of every skinned control. A control is an ordinary child window that looks
 // drawn onto its parent: before its first paint it has the parent print itself, keeps the
 // part under the control as its background, and paints that background and its own
-// pictures double-buffered. It also keeps one picture per state and tracks hovering.
+// pictures double-buffered. It also keeps one picture per state, tracks hovering, and
+// while the keyboard brought the focus to it draws the focus ring over its pictures.
 #pragma once
 
 #include <QImage>
@@ -30,10 +31,22 @@ public:
 
     const QImage* StateBitmap(WORD state) const;
     bool IsHovering() const { return m_hover; }
+    // Whether the control draws the focus ring now: it has the keyboard focus, and the
+    // keyboard brought it there.
+    bool ShowsFocusRing() const;
+
+    // What screen readers call the control; empty leaves the window text.
+    void SetAccessibleName(const QString& name) { m_accessibleName = name; }
+    QString AccessibleName() const override;
     bool IsBackgroundStale() const { return m_backgroundStale; }
     const std::optional<QPixmap>& CachedBackground() const { return m_cachedBackground; }
 
 protected:
+    // The picture whose outline the focus ring follows, drawn at (0, 0): the state 0
+    // picture unless the kind says otherwise; none gives the control's rectangle.
+    virtual const QImage* FocusOutlinePicture() const { return StateBitmap(0); }
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     bool OnEraseBkgnd(CDC* dc) override;
     void OnMouseMove(UINT flags, CPoint point) override;
@@ -43,6 +56,8 @@ protected:
 
 private:
     void CaptureParentBackground();
+    void DrawFocusRing(CDC* dc);
+    QRgb FocusRingColour();
 
     bool m_capturing = false;
     bool m_hover = false;
@@ -50,6 +65,13 @@ private:
     bool m_backgroundStale = true;
     std::optional<QPixmap> m_cachedBackground;
     std::map<WORD, QImage> m_stateTextures;
+    QString m_accessibleName;
+    // The focus ring last drawn, made again when the outline, size or colour change.
+    struct FocusRing {
+        qint64 outlineKey = 0;
+        QRgb colour = 0;
+        QImage picture;
+    } m_focusRing;
 };
 
 // The colour a background is filled with where a control reaches beyond its parent's

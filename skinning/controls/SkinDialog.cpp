@@ -5,7 +5,9 @@
 #include "platform/Dc.h"
 #include "platform/WinApp.h"
 #include "skinning/controls/SkinControlFactory.h"
+#include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/AlphaRegion.h"
+#include "skinning/imaging/FocusRing.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/SkinDocument.h"
@@ -13,7 +15,7 @@
 #include "skinning/resources/SkinXml.h"
 
 CSkinDialog::CSkinDialog(DialogTemplate dialogTemplate, CWnd* parent)
-    : CDialog(std::move(dialogTemplate), parent) {}
+    : CDialog(std::move(dialogTemplate), parent), m_focusColour(kDefaultFocusColour) {}
 
 CSkinDialog::~CSkinDialog() {
     m_background.reset();
@@ -49,6 +51,8 @@ void CSkinDialog::BuildWindow(pugi::xml_node window) {
     int height = 0;
     XmlReadExtent(window, "width", width);
     XmlReadExtent(window, "height", height);
+    const pugi::xml_node focusColour = window.child("focuscolor");
+    m_focusColour = focusColour ? ReadColor(focusColour) : kDefaultFocusColour;
 
     QImage picture;
     if (const pugi::xml_node texture = window.child("texture")) picture = LoadTexture(texture);

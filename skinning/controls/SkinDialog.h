@@ -28,6 +28,9 @@ public:
     CTransparentPartOfDlg* TransparentPart() const { return m_transparentPart.get(); }
     const std::vector<std::unique_ptr<CWnd>>& Controls() const { return m_controls; }
     bool HasBackground() const { return m_background.has_value(); }
+    // The colour of the ring that marks the control holding the keyboard focus: the
+    // window element's focuscolor, else the default.
+    QRgb FocusColour() const { return m_focusColour; }
 
 protected:
     int OnCreate() override;
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<CTransparentPartOfDlg> m_transparentPart;
     std::vector<std::unique_ptr<CWnd>> m_controls;  // creation order
     std::optional<QPixmap> m_background;
+    QRgb m_focusColour;
 };
 
 // A width x height picture of red forward-diagonal lines on grey: the look of a window

@@ -26,9 +26,10 @@ void ReadAlignment(pugi::xml_node element, const char* child, const char* near, 
 }
 
 void LoadStaticTextures(pugi::xml_node element, SkinStaticRecord& record) {
-    ForEachStateTexture(element, "static", [&record](const QString& state, QImage picture) {
-        record.StorePicture(XmlParseUInt(state.toStdString()), std::move(picture));
-    });
+    ForEachStateTexture(
+        element, "static", [&record](const QString& state, QImage picture, const QStringList&) {
+            record.StorePicture(XmlParseUInt(state.toStdString()), std::move(picture));
+        });
 }
 
 void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {

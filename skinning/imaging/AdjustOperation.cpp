@@ -114,17 +114,7 @@ void DrawShape(pugi::xml_node op, QImage* picture, bool ellipse, bool filled) {
     painter.fillPath(QPainterPathStroker(pen).createStroke(outline), color);
 }
 
-QString ReadTextString(pugi::xml_node op) {
-    QString text;
-    XmlReadString(op, "string", text);
-    if (const pugi::xml_node translated = XmlSelectSingleNode(op, "string[@translate=\"1\"]")) {
-        const int id = ParseLeadingDecimal(XmlGetText(translated));
-        text = LoadLocalizedString(static_cast<UINT>(id));
-    }
-    return text;
-}
-
-void DrawText(pugi::xml_node op, QImage* picture) {
+void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
     const StartupTrace::Scope trace(StartupTrace::Phase::TextAndFonts);
     FontDesc font;
     font.name = QStringLiteral("Arial");
@@ -137,7 +127,8 @@ void DrawText(pugi::xml_node op, QImage* picture) {
     XmlReadExtent(op, "height", height);
     if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font"))
         LoadFont(fontElement, &font);
-    const QString text = ReadTextString(op);
+    const QString text = ReadTranslatableText(op, "string");
+    if (drawnTexts && !text.isEmpty()) drawnTexts->append(text);
 
     std::unique_ptr<CPrivateFontCollection> collection;
     if (!font.file.isEmpty()) {
@@ -166,6 +157,17 @@ void DrawText(pugi::xml_node op, QImage* picture) {
 }
 
 }  // namespace
+
+QString ReadTranslatableText(pugi::xml_node parent, const char* child) {
+    QString text;
+    XmlReadString(parent, child, text);
+    const QString translated = QStringLiteral("%1[@translate=\"1\"]").arg(QLatin1String(child));
+    if (const pugi::xml_node node = XmlSelectSingleNode(parent, translated.toUtf8().constData())) {
+        const int id = ParseLeadingDecimal(XmlGetText(node));
+        text = LoadLocalizedString(static_cast<UINT>(id));
+    }
+    return text;
+}
 
 std::uint32_t ParseHexValue(const QString& text) {
     int i = 0;
@@ -211,7 +213,7 @@ QRgb ReadColor(pugi::xml_node element) {
     return color;
 }
 
-void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture) {
+void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture, QStringList* drawnTexts) {
     if (!picture || picture->isNull() || operation.type() != pugi::node_element) return;
     EnsureArgb32(picture);
     const char* name = operation.name();
@@ -232,6 +234,6 @@ void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture) {
     } else if (std::strcmp(name, "fillcircle") == 0) {
         DrawShape(operation, picture, true, true);
     } else if (std::strcmp(name, "text") == 0) {
-        DrawText(operation, picture);
+        DrawText(operation, picture, drawnTexts);
     }
 }

@@ -6,14 +6,22 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <pugixml.hpp>
 
 // Performs one operation on *picture. Nodes that are not elements, and element names
 // that are not operations, change nothing; so does a null picture. canvassize replaces
-// the picture (with a null one when its width or height is 0). Throws CSkinError as the
-// document queries do.
-void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture);
+// the picture (with a null one when its width or height is 0). A text operation that
+// draws a text adds it to *drawnTexts when given. Throws CSkinError as the document
+// queries do.
+void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture,
+                          QStringList* drawnTexts = nullptr);
+
+// The text of parent's child element `child`, as a text operation reads its string: the
+// child's own text, or, when a child of that name carries translate="1", the localised
+// string whose id that child holds.
+QString ReadTranslatableText(pugi::xml_node parent, const char* child);
 
 // A colour element: its own text as RRGGBB (opaque) or AARRGGBB, else opaque black; then
 // an rgb child OR-ed in; then an alpha child replacing the alpha byte.

@@ -59,7 +59,9 @@ void CopyCrop(const QImage& source, qint64 offsetX, qint64 offsetY, QImage* pict
 }
 
 // One texture element's own part, on the picture its base gave (null when it has none).
-QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture) {
+// The texts its operations draw are added to *drawnTexts when given.
+QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
+                      QStringList* drawnTexts) {
     int width = picture.width();
     int height = picture.height();
     XmlReadExtent(element, "width", width);
@@ -83,7 +85,7 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture) 
 
     if (const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust")) {
         for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling())
-            ApplyAdjustOperation(op, &picture);
+            ApplyAdjustOperation(op, &picture, drawnTexts);
     }
     return picture;
 }
@@ -147,7 +149,7 @@ QImage MakePlaceholderPicture(int width, int height) {
     return MakeHatchPicture(width, height, kHatchColor, kHatchBackground);
 }
 
-QImage LoadTexture(pugi::xml_node element) {
+QImage LoadTexture(pugi::xml_node element, QStringList* drawnTexts) {
     InstallTextureDecoder();
     CInheritChainGuards guards(kTextureChain);
     const std::vector<pugi::xml_node> chain = CollectInheritChain(element, guards, FindTextureBase);
@@ -155,7 +157,8 @@ QImage LoadTexture(pugi::xml_node element) {
     QImage picture;
     for (size_t i = chain.size(); i-- > 0;) {
         const bool hasBase = i + 1 < chain.size();
-        picture = LoadOwnTexture(chain[i], hasBase ? std::move(picture) : QImage(), hasBase);
+        picture = LoadOwnTexture(chain[i], hasBase ? std::move(picture) : QImage(), hasBase,
+                                 drawnTexts);
         guards.LeaveLast();
     }
     return picture;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QStringList>
 #include <pugixml.hpp>
 
 // The image file in `bytes` (any format Qt reads), cropped to the rectangle (offsetX,
@@ -28,8 +29,9 @@ void InstallTextureDecoder();
 // "Could not load texture: <file>" when neither gives a picture), the placeholder hatch
 // when nothing gave a picture, then its adjust operations in order. A chain of inherits
 // that comes back to a texture being loaded ignores that step. Throws CSkinError as the
-// document queries do.
-QImage LoadTexture(pugi::xml_node element);
+// document queries do. The texts its text operations draw (an inherited picture's
+// first) are added to *drawnTexts when given, in the order they are drawn.
+QImage LoadTexture(pugi::xml_node element, QStringList* drawnTexts = nullptr);
 
 // A width x height picture of the placeholder: red forward-diagonal hatch lines on black
 // of alpha 1. Null when width or height is 0.

@@ -15,6 +15,11 @@
 using StringTableEntries = std::map<UINT, QString>;
 StringTableEntries ParseStringTable(const QByteArray& utf8);
 
+// The skinning library's own texts in the string tables: the names screen readers give
+// the buttons of the framework's commands.
+constexpr UINT kStringClose = 146;
+constexpr UINT kStringMinimize = 147;
+
 // The text of string id in the chosen language: the saved "Language" choice when it
 // equals a language name exactly, else the language of the user's locale; then English;
 // then any table that has the id. Empty when no table has it. The choice is taken from

@@ -334,6 +334,18 @@ TEST_F(Activation, FocusLeavesWithItsWindowsActivationAndComesBack) {
     EXPECT_EQ(CWnd::GetFocus(), &x);
 }
 
+TEST_F(Activation, FocusComingBackWithActivationKeepsTheWayItCame) {
+    for (const bool fromKeyboard : {true, false}) {
+        SCOPED_TRACE(fromKeyboard ? "came by the keyboard" : "came by a click");
+        fromKeyboard ? x.SetFocusFromKeyboard() : x.SetFocus();
+        Activate(second);
+        EXPECT_FALSE(CWnd::IsFocusFromKeyboard()) << "no window has the focus meanwhile";
+        Activate(first);
+        EXPECT_EQ(CWnd::GetFocus(), &x);
+        EXPECT_EQ(CWnd::IsFocusFromKeyboard(), fromKeyboard);
+    }
+}
+
 TEST_F(Activation, CaptureIsLostWhenItsWindowLosesActivation) {
     x.SetCapture();
     Activate(second);

@@ -1,0 +1,80 @@
+#include "skinning/imaging/FocusRing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "skinning/imaging/PictureOps.h"
+
+namespace {
+
+// Coverage of the shape per pixel, 0..255, row by row.
+using Coverage = std::vector<std::uint8_t>;
+
+Coverage ShapeCoverage(const QImage& shape, int width, int height) {
+    Coverage cover(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    if (shape.isNull()) {
+        std::fill(cover.begin(), cover.end(), std::uint8_t(255));
+        return cover;
+    }
+    const QImage argb = shape.format() == QImage::Format_ARGB32
+                            ? shape
+                            : shape.convertToFormat(QImage::Format_ARGB32);
+    const int rows = std::min(height, argb.height());
+    const int columns = std::min(width, argb.width());
+    for (int y = 0; y < rows; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < columns; ++x)
+            cover[static_cast<size_t>(y) * width + x] =
+                static_cast<std::uint8_t>(std::min(255, 2 * qAlpha(line[x])));
+    }
+    return cover;
+}
+
+// The largest (grow) or smallest (shrink) value within `radius` along one axis; what lies
+// beyond the edges counts as 0.
+Coverage Spread(const Coverage& in, int width, int height, int radius, bool grow, bool across) {
+    Coverage out(in.size());
+    const int length = across ? width : height;
+    const int lines = across ? height : width;
+    const auto at = [&](int line, int i) -> size_t {
+        return across ? static_cast<size_t>(line) * width + i
+                      : static_cast<size_t>(i) * width + line;
+    };
+    for (int line = 0; line < lines; ++line) {
+        for (int i = 0; i < length; ++i) {
+            int value = grow ? 0 : 255;
+            for (int d = -radius; d <= radius; ++d) {
+                const int j = i + d;
+                const int v = (j < 0 || j >= length) ? 0 : in[at(line, j)];
+                value = grow ? std::max(value, v) : std::min(value, v);
+            }
+            out[at(line, i)] = static_cast<std::uint8_t>(value);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QImage MakeFocusRing(const QImage& shape, QSize size, QRgb colour) {
+    const int width = size.width();
+    const int height = size.height();
+    QImage ring = MakePicture(width, height);
+    if (ring.isNull()) return ring;
+    const Coverage cover = ShapeCoverage(shape, width, height);
+    const Coverage grown = Spread(Spread(cover, width, height, kFocusRingOutside, true, true),
+                                  width, height, kFocusRingOutside, true, false);
+    const Coverage shrunk = Spread(Spread(cover, width, height, kFocusRingInside, false, true),
+                                   width, height, kFocusRingInside, false, false);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(ring.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            const int band = std::max(0, grown[i] - shrunk[i]);
+            line[x] =
+                qRgba(qRed(colour), qGreen(colour), qBlue(colour), qAlpha(colour) * band / 255);
+        }
+    }
+    return ring;
+}

@@ -1,0 +1,176 @@
+// What screen readers learn of windows through Qt's accessibility interfaces: the state
+// every window has and what a window tells of itself.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QTimer>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "support/RecordingWnd.h"
+
+namespace {
+
+QAccessibleInterface* Describe(const CWnd& wnd) {
+    return QAccessible::queryAccessibleInterface(wnd.Widget());
+}
+
+// A window that tells everything a control kind may tell.
+class DescribedWnd : public RecordingWnd {
+public:
+    QString value;
+    std::optional<AccessibleRange> range;
+    bool checked = false;
+    std::vector<double> valuesSet;
+    int actionsDone = 0;
+
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
+    QString AccessibleName() const override { return "Volume"; }
+    QString AccessibleDescription() const override { return "How loud"; }
+    QString AccessibleValue() const override { return value; }
+    void AccessibleState(QAccessible::State* state) const override {
+        state->checkable = true;
+        state->checked = checked;
+    }
+    std::optional<AccessibleRange> AccessibleRangeValue() const override { return range; }
+    bool SetAccessibleRangeValue(double v) override {
+        valuesSet.push_back(v);
+        return true;
+    }
+    bool HasAccessibleAction() const override { return true; }
+    void DoAccessibleAction() override { ++actionsDone; }
+};
+
+class Accessibility : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(top.CreateEx(0, "TestTop", "Top window", WS_POPUP | WS_VISIBLE,
+                                 CRect(10, 10, 210, 110), nullptr, 0));
+        ASSERT_TRUE(child.Make(&top, WS_VISIBLE | WS_TABSTOP, 1));
+        child.SetWindowText("OK");
+        ASSERT_TRUE(described.Make(&top, WS_VISIBLE, 2, CRect(30, 0, 130, 20)));
+    }
+    void TearDown() override { CWnd::ClearFocus(); }
+
+    RecordingWnd top;
+    RecordingWnd child;
+    DescribedWnd described;
+};
+
+TEST_F(Accessibility, EveryWindowIsDescribedByItsTextAndState) {
+    QAccessibleInterface* window = Describe(top);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Top window");
+
+    QAccessibleInterface* ok = Describe(child);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->role(), QAccessible::Client);
+    EXPECT_EQ(ok->text(QAccessible::Name), "OK");
+    EXPECT_EQ(ok->parent()->object(), top.Widget());
+    EXPECT_GE(window->indexOfChild(ok), 0) << "screen readers find it inside its window";
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool disabled, invisible, focusable, focused;
+    } cases[] = {
+        {"as made", [] {}, false, false, true, false},
+        {"with the focus", [&] { child.SetFocus(); }, false, false, true, true},
+        {"disabled", [&] { child.EnableWindow(false); }, true, false, true, false},
+        {"hidden", [&] { child.ShowWindow(SW_HIDE); }, false, true, true, false},
+        {"no tab stop", [&] { child.ModifyStyle(WS_TABSTOP, 0); }, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const QAccessible::State state = Describe(child)->state();
+        EXPECT_EQ(bool(state.disabled), c.disabled);
+        EXPECT_EQ(bool(state.invisible), c.invisible);
+        EXPECT_EQ(bool(state.focusable), c.focusable);
+        EXPECT_EQ(bool(state.focused), c.focused);
+        child.EnableWindow(true);
+        child.ShowWindow(SW_SHOW);
+        child.ModifyStyle(0, WS_TABSTOP);
+        CWnd::ClearFocus();
+    }
+}
+
+TEST_F(Accessibility, ADialogIsNamedByItsCaption) {
+    CDialog dialog(DialogTemplate{WS_POPUP, 0, CRect(0, 0, 100, 50), "Norvale Fitscout", {}});
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QTimer::singleShot(0, [&] {
+        role = Describe(dialog)->role();
+        name = Describe(dialog)->text(QAccessible::Name);
+        dialog.EndDialog(IDOK);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(role, QAccessible::Dialog);
+    EXPECT_EQ(name, "Norvale Fitscout");
+}
+
+TEST_F(Accessibility, AWindowTellsItsRoleNameValueRangeStateAndAction) {
+    QAccessibleInterface* slider = Describe(described);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->role(), QAccessible::Slider);
+    EXPECT_EQ(slider->text(QAccessible::Name), "Volume");
+    EXPECT_EQ(slider->text(QAccessible::Description), "How loud");
+    EXPECT_TRUE(slider->state().checkable);
+    EXPECT_FALSE(slider->state().checked);
+    described.checked = true;
+    EXPECT_TRUE(slider->state().checked);
+
+    EXPECT_EQ(slider->valueInterface(), nullptr) << "no range, no value interface";
+    EXPECT_EQ(slider->text(QAccessible::Value), "");
+    described.range = AccessibleRange{25, 0, 100, 5};
+    QAccessibleValueInterface* range = slider->valueInterface();
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->currentValue().toDouble(), 25);
+    EXPECT_EQ(range->minimumValue().toDouble(), 0);
+    EXPECT_EQ(range->maximumValue().toDouble(), 100);
+    EXPECT_EQ(range->minimumStepSize().toDouble(), 5);
+    EXPECT_EQ(slider->text(QAccessible::Value), "25") << "the number, without a text value";
+    described.value = "a quarter";
+    EXPECT_EQ(slider->text(QAccessible::Value), "a quarter");
+
+    QAccessibleActionInterface* actions = slider->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    range->setCurrentValue(40);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(described.valuesSet, std::vector<double>{40});
+    EXPECT_EQ(described.actionsDone, 1);
+
+    // A disabled window is neither pressed nor set by a screen reader.
+    described.EnableWindow(false);
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    range->setCurrentValue(60);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(described.valuesSet, std::vector<double>{40});
+    EXPECT_EQ(described.actionsDone, 1);
+}
+
+TEST_F(Accessibility, SettingTheFocusIsAnActionOfTabStopsOnly) {
+    QAccessibleActionInterface* actions = Describe(child)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(CWnd::GetFocus(), &child);
+    EXPECT_FALSE(CWnd::IsFocusFromKeyboard());
+    EXPECT_FALSE(Describe(described)->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::setFocusAction()));
+}
+
+TEST_F(Accessibility, AWindowDestroyedBeforeItsWidgetAnswersAsAPlainWidget) {
+    QAccessibleInterface* slider = Describe(described);
+    ASSERT_NE(slider, nullptr);
+    described.range = AccessibleRange{1, 0, 2, 1};
+    described.DestroyWindow();  // the widget itself goes later
+    EXPECT_NE(slider->role(), QAccessible::Slider);
+    EXPECT_EQ(slider->text(QAccessible::Name), "");
+    EXPECT_EQ(slider->valueInterface(), nullptr);
+    EXPECT_TRUE(slider->actionInterface()->actionNames().isEmpty());
+}
+
+}  // namespace
