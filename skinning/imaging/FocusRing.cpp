@@ -72,8 +72,8 @@ QImage MakeFocusRing(const QImage& shape, QSize size, QRgb colour) {
         for (int x = 0; x < width; ++x) {
             const size_t i = static_cast<size_t>(y) * width + x;
             const int band = std::max(0, grown[i] - shrunk[i]);
-            line[x] =
-                qRgba(qRed(colour), qGreen(colour), qBlue(colour), qAlpha(colour) * band / 255);
+            const int alpha = qAlpha(colour) * band / 255;
+            line[x] = alpha ? qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha) : 0u;
         }
     }
     return ring;

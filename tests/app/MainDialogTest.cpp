@@ -2,6 +2,7 @@
 // pages and are remembered, the language choice, and the report when the window goes.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <array>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "app/FitscoutDlg.h"
 #include "app/ProductConfig.h"
@@ -252,6 +255,121 @@ TEST_F(MainDialog, SavedLanguageSelectsByPrefixAndANewChoiceIsSaved) {
     });
     EXPECT_EQ(app.GetProfileString({}, "Language"), "French");
     EXPECT_EQ(messages, QStringList{"Restart the application for the changes to take effect."});
+}
+
+// ---- Keyboard and screen readers --------------------------------------------------------
+
+QAccessibleInterface* Describe(const CWnd* wnd) {
+    return QAccessible::queryAccessibleInterface(wnd->Widget());
+}
+
+TEST_F(MainDialog, ScreenReadersHearTheTilesAndTheCloseButtonInTheChosenLanguage) {
+    const struct {
+        const char* language;
+        const char* close;
+        std::map<int, const char*> tiles;
+    } cases[] = {
+        {"English",
+         "Close",
+         {{101, "Norvale PlayNook, The best games and apps, powered by Norvale, Browse the showcase"},
+          {102, "Norvale Hand Wave, Interact with your PC with simple hand gestures, Download now"},
+          {103, "Norvale Wink Pass, Log onto your favorite sites with just a wink, Download now"},
+          {104, "Norvale Beam Share, Wirelessly share content across screens, Download now"}}},
+        {"German",
+         "Schließen",
+         {{101, "Norvale PlayNook, Die besten Spiele und Apps, powered by Norvale, Auswahl entdecken"},
+          {102, "Norvale Hand Wave, Steuern Sie Ihren PC mit einfachen Handgesten, Herunterladen"},
+          {103, "Norvale Wink Pass, Mit einem Zwinkern bei Ihren Lieblingsseiten anmelden, "
+                "Herunterladen"},
+          {104, "Norvale Beam Share, Inhalte kabellos zwischen Bildschirmen teilen, Herunterladen"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        app.WriteProfileString({}, "Language", c.language);
+        CFitscoutDlg dialog;
+        Run(dialog, [&] {
+            QAccessibleInterface* window = Describe(&dialog);
+            EXPECT_EQ(window->role(), QAccessible::Dialog);
+            EXPECT_EQ(window->text(QAccessible::Name), "Norvale Fitscout");
+            for (const auto& [id, name] : c.tiles) {
+                const CWnd* tile = dialog.GetDlgItem(static_cast<UINT>(id));
+                ASSERT_NE(tile, nullptr) << id;
+                QAccessibleInterface* described = Describe(tile);
+                EXPECT_EQ(described->role(), QAccessible::Button) << id;
+                EXPECT_EQ(described->text(QAccessible::Name).toStdString(), name) << id;
+                EXPECT_EQ(bool(described->state().disabled), !tile->IsWindowEnabled())
+                    << id << ": unavailable tiles are reported so";
+                EXPECT_GE(window->indexOfChild(described), 0) << "found inside the window";
+            }
+            QAccessibleInterface* close = Describe(dialog.GetDlgItem(ID_APP_EXIT));
+            EXPECT_EQ(close->role(), QAccessible::Button);
+            EXPECT_EQ(close->text(QAccessible::Name).toStdString(), c.close);
+        });
+    }
+}
+
+// Every tile made available, so the keyboard can reach all four.
+void EnableAllTiles(CFitscoutDlg& dialog) {
+    for (const auto& tile : ProductConfig::kTiles)
+        dialog.GetDlgItem(static_cast<UINT>(tile.id))->EnableWindow(true);
+}
+
+// The tile in each slot, by the tiles' places.
+std::map<int, CWnd*> TilesBySlot(CFitscoutDlg& dialog) {
+    std::map<int, CWnd*> bySlot;
+    for (const auto& tile : ProductConfig::kTiles) {
+        CWnd* wnd = dialog.GetDlgItem(static_cast<UINT>(tile.id));
+        CRect r;
+        wnd->GetWindowRect(&r);
+        dialog.ScreenToClient(&r);
+        for (int slot = 0; slot < int(ProductConfig::kTileSlots.size()); ++slot)
+            if (r.left == ProductConfig::kTileSlots[slot].x &&
+                r.top == ProductConfig::kTileSlots[slot].y)
+                bySlot[slot + 1] = wnd;
+    }
+    return bySlot;
+}
+
+void Key(Qt::Key key) {
+    QTest::keyClick(CWnd::GetFocus()->Widget(), key);
+}
+
+TEST_F(MainDialog, ArrowsWalkTheTileGridAndEnterOpensTheFocusedTile) {
+    CFitscoutDlg dialog;
+    std::vector<std::string> walk;
+    QString openedByEnter;
+    int shownAfterEnter = 0;
+    Run(dialog, [&] {
+        EnableAllTiles(dialog);
+        std::map<int, CWnd*> bySlot = TilesBySlot(dialog);
+        ASSERT_EQ(bySlot.size(), 4u);
+        const auto where = [&] {
+            for (const auto& [slot, tile] : bySlot)
+                if (CWnd::GetFocus() == tile) return "slot " + std::to_string(slot);
+            return std::string(CWnd::GetFocus() == dialog.GetDlgItem(ID_APP_EXIT) ? "close"
+                                                                                  : "elsewhere");
+        };
+        walk.push_back(where());  // the first tab stop
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right,
+                                  Qt::Key_Up, Qt::Key_Up}) {
+            Key(key);
+            walk.push_back(where());
+        }
+        Key(Qt::Key_Down);  // to slot 2
+        ASSERT_TRUE(CWnd::IsFocusFromKeyboard());
+        opened.clear();
+        Key(Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        if (!opened.isEmpty()) openedByEnter = opened.front();
+        shownAfterEnter = dialog.IsWindowVisible();
+        const auto* tile = ProductConfig::FindTile(bySlot[2]->GetDlgCtrlID());
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(openedByEnter, ProductConfig::TilePageUrl(*tile));
+    });
+    EXPECT_EQ(walk, (std::vector<std::string>{"close", "slot 2", "slot 1", "slot 3", "slot 4",
+                                              "slot 2", "close"}));
+    EXPECT_FALSE(openedByEnter.isEmpty());
+    EXPECT_TRUE(shownAfterEnter) << "Enter on a tile leaves the window open";
 }
 
 }  // namespace

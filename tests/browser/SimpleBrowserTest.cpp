@@ -3,6 +3,7 @@
 // messages, errors and context menu, keys, resizing and destruction.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -263,6 +264,25 @@ TEST_F(BrowserTest, NavigateOpensAnotherPage) {
     browser->Navigate(second);
     ASSERT_TRUE(parent.WaitForTitle("Second"));
     EXPECT_TRUE(WaitUntil([&] { return parent.Has(SBN_DOCUMENTCOMPLETE, second); }));
+}
+
+// Screen readers find a web page named by its title; the page's own content is the
+// engine's to describe, inside it.
+TEST_F(BrowserTest, ScreenReadersFindAWebPageNamedByItsTitle) {
+    const QString first = pages.Add("first.html", Page("First"));
+    Open(first);
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(browser->Widget());
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(described->role(), QAccessible::WebDocument);
+    ASSERT_TRUE(parent.WaitForTitle("First"));
+    EXPECT_EQ(described->text(QAccessible::Name), "First");
+    EXPECT_TRUE(WaitUntil([&] { return described->text(QAccessible::Value) == first; }))
+        << described->text(QAccessible::Value).toStdString();
+    EXPECT_TRUE(described->state().focusable);
+    const QString second = pages.Add("second.html", Page("Second"));
+    browser->Navigate(second);
+    ASSERT_TRUE(parent.WaitForTitle("Second"));
+    EXPECT_EQ(described->text(QAccessible::Name), "Second");
 }
 
 TEST_F(BrowserTest, ParentAnsweringOneCancelsTheNavigation) {

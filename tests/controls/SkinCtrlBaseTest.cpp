@@ -1,6 +1,6 @@
 // The control base: the parent's picture captured as the background (inside the parent,
 // beyond its edges, after moves and theme changes, through nested controls), state
-// pictures, hover tracking, printing and painting.
+// pictures, hover tracking, printing and painting, and the focus ring.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinControlRecord.h"
 #include "skinning/controls/SkinCtrlBase.h"
+#include "skinning/imaging/FocusRing.h"
 
 namespace {
 
@@ -259,6 +260,56 @@ TEST_F(ControlBaseTest, HoverFollowsHitTestAndEndsAtTheRequestedLeave) {
         EXPECT_EQ(control.IsHovering(), step.hovering);
         QTest::qWait(30);
         EXPECT_EQ(counter.paints > 0, step.redraws);
+    }
+}
+
+TEST_F(ControlBaseTest, FocusRingFollowsTheStatePictureOnlyWhileTheKeyboardBroughtTheFocus) {
+    const struct {
+        const char* name;
+        QImage outline;  // the state 0 picture
+    } cases[] = {
+        {"no picture: the rectangle", QImage()},
+        {"a round picture: its outline", Disc(20, kRed)},
+    };
+    parent.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeCtrl control, other;
+        control.ink = QRect(30, 5, 5, 5);
+        ASSERT_TRUE(control.Make(&parent, CRect(30, 20, 70, 40)));
+        ASSERT_TRUE(other.Make(&parent, CRect(0, 0, 10, 10)));
+        control.SetStateBitmap(0, c.outline);
+        control.ShowWindow(SW_SHOWNORMAL);
+        const QImage plain = Grab(&control);
+        QImage ringed = plain;
+        QPainter(&ringed).drawImage(
+            0, 0, MakeFocusRing(c.outline, QSize(40, 20), kDefaultFocusColour));
+        ASSERT_FALSE(SameImage(ringed, plain));
+
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            bool ring;
+        } steps[] = {
+            {"a click gives the focus", [&] { control.SetFocus(); }, false},
+            {"Tab brings it", [&] { control.SetFocusFromKeyboard(); }, true},
+            {"a click on the same control", [&] { control.SetFocus(); }, false},
+            {"an arrow brings it back", [&] { control.SetFocusFromKeyboard(); }, true},
+            {"the focus moves on", [&] { other.SetFocusFromKeyboard(); }, false},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            PaintCounter counter(control.Widget());
+            step.act();
+            EXPECT_EQ(control.ShowsFocusRing(), step.ring);
+            EXPECT_TRUE(WaitUntil([&] { return counter.paints > 0; })) << "redrawn";
+            EXPECT_TRUE(SameImage(Grab(&control), step.ring ? ringed : plain));
+        }
+        control.SetFocusFromKeyboard();
+        EXPECT_TRUE(SameImage(PrintWindow(&control), plain))
+            << "what a control prints for the backgrounds of controls inside it has no ring";
+        CWnd::ClearFocus();
     }
 }
 

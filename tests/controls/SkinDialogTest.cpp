@@ -7,6 +7,7 @@
 #include "skinning/controls/SkinBtn.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/controls/SkinDialog.h"
+#include "skinning/imaging/FocusRing.h"
 #include "skinning/resources/ControlIdMap.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -427,6 +428,34 @@ TEST_F(DialogTest, PressOnTheBackgroundDragsAndTheCompanionFollowsMoves) {
     CRect partRect;
     dialog.TransparentPart()->GetWindowRect(&partRect);
     EXPECT_EQ(partRect, CRect(310, 220, 370, 260));
+}
+
+TEST_F(DialogTest, FocusColourOfTheWindowColoursTheRingOfItsControls) {
+    const struct {
+        const char* name;
+        QString focusColour;
+        QRgb ring;
+    } cases[] = {
+        {"given", "<focuscolor>FF8000</focuscolor>", 0xFFFF8000u},
+        {"given with an alpha child", "<focuscolor>FF8000<alpha>C0</alpha></focuscolor>",
+         0xC0FF8000u},
+        {"absent", "", kDefaultFocusColour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(Skin(WindowXml(SizeXml(100, 80) + c.focusColour +
+                             ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\""))));
+        EXPECT_EQ(dialog.FocusColour(), c.ring);
+        CWnd* button = dialog.GetDlgItem(501);
+        ASSERT_NE(button, nullptr);
+        button->SetFocusFromKeyboard();
+        const QImage shown = Grab(button);
+        QImage expected = Solid(40, 40, kFirst);
+        QPainter(&expected).fillRect(0, 0, 40, 40, QColor::fromRgba(c.ring));
+        EXPECT_EQ(Hex(shown.pixel(0, 20)), Hex(expected.pixel(0, 0))) << "on the ring";
+        EXPECT_EQ(Hex(shown.pixel(20, 20)), Hex(kFirst)) << "inside it";
+        CWnd::ClearFocus();
+    }
 }
 
 TEST(ControlFactory, OnlyTheExactNameOfAKindMakesAControl) {

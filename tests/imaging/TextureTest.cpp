@@ -8,6 +8,7 @@
 
 #include "ImagingSupport.h"
 #include "skinning/imaging/Texture.h"
+#include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinError.h"
 
@@ -302,6 +303,30 @@ TEST_F(TextureFiles, AdjustOperationsRunInDocumentOrder) {
     const QRgb b = LoadTexture(skin.Element("texture", "state", "b")).pixel(2, 2);
     EXPECT_EQ(a, qRgba(29, 29, 29, 255));
     EXPECT_EQ(b, 0xFF0000FFu);
+}
+
+// What a button's name is made of: the texts drawn, in the order they are drawn.
+TEST(LoadTexture, TellsTheTextsItDrawsInheritedOnesFirst) {
+    const QString text = QStringLiteral("<text><string%1>%2</string></text>");
+    SkinSnippet skin(
+        QStringLiteral("<button><texture state=\"hover\"><width>40</width><height>10</height>"
+                       "<adjust>%1</adjust></texture>"
+                       "<texture state=\"up\" inherit=\"hover\"><adjust>%2%3%4</adjust></texture>"
+                       "<texture state=\"down\"><width>40</width><height>10</height>"
+                       "<adjust><canvassize><width>0</width></canvassize>%5</adjust></texture>"
+                       "</button>")
+            .arg(text.arg("", "Base"), text.arg("", "Own"), text.arg("", ""),
+                 text.arg(" translate=\"1\"", "139"), text.arg("", "Gone")));
+    const QString translated = LoadLocalizedString(139);
+    ASSERT_FALSE(translated.isEmpty());
+    QStringList texts{"already there"};
+    LoadTexture(skin.Element("texture", "state", "up"), &texts);
+    EXPECT_EQ(texts, QStringList({"already there", "Base", "Own", translated}))
+        << "an empty text draws nothing";
+    texts.clear();
+    LoadTexture(skin.Element("texture", "state", "down"), &texts);
+    EXPECT_TRUE(texts.isEmpty()) << "nothing is drawn on a picture that is gone";
+    EXPECT_FALSE(LoadTexture(skin.Element("texture", "state", "up")).isNull()) << "texts optional";
 }
 
 }  // namespace

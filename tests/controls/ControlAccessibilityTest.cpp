@@ -1,0 +1,176 @@
+// What screen readers learn of skinned controls through Qt's accessibility interfaces:
+// each kind's role, its name (from the skin, the texts on its picture, or its command),
+// its state and what a screen reader may do with it.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+
+#include "ControlsSupport.h"
+#include "skinning/controls/SkinBtn.h"
+#include "skinning/resources/ControlIdMap.h"
+#include "skinning/resources/LocalizedStrings.h"
+
+namespace {
+
+constexpr UINT kButtonId = 1301;
+
+QAccessibleInterface* Describe(const CWnd* wnd) {
+    return QAccessible::queryAccessibleInterface(wnd->Widget());
+}
+
+// A text operation drawing `string` (an element) onto a picture.
+QString TextXml(const QString& string) {
+    return "<text><font><name>Liberation Sans</name><size unit=\"pixels\">9</size></font>" +
+           string + "</text>";
+}
+
+// A texture for the state: a 60 x 20 placeholder with these adjust operations.
+QString DrawnTexture(const QString& state, const QString& operations) {
+    return QStringLiteral("<texture state=\"%1\"><width>60</width><height>20</height>"
+                          "<adjust>%2</adjust></texture>")
+        .arg(state, operations);
+}
+
+class ControlAccessibility : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterControlId(QStringLiteral("ID_TEST_BUTTON"), kButtonId);
+        ASSERT_TRUE(parent.Create(CRect(50, 50, 250, 200)));
+    }
+    void TearDown() override {
+        CWnd::ClearFocus();
+        button.reset();
+        parent.DestroyWindow();
+    }
+    void SetLanguage(const QString& name) {
+        AfxGetApp()->WriteProfileString({}, QStringLiteral("Language"), name);
+    }
+
+    // The button of the first button element in `skin` (a document, or elements inside
+    // the document's window).
+    CSkinBtn* MakeButton(const QString& skin) {
+        button.reset();
+        SkinSnippet snippet(skin.startsWith("<xml>") ? skin : "<xml>" + skin + "</xml>");
+        pugi::xml_node element = snippet.Element("button", "id", "ID_TEST_BUTTON");
+        if (!element) element = snippet.Element("button");
+        button = CSkinBtn::CreateFromSkin(element, &parent);
+        return button.get();
+    }
+
+    ControlSandbox sandbox;
+    ParentWnd parent;
+    std::unique_ptr<CSkinBtn> button;
+};
+
+TEST_F(ControlAccessibility, AButtonIsNamedByTheSkinElseByTheTextsOnItsUpPictureElseItsCommand) {
+    SetLanguage("German");
+    const QString plain = DrawnTexture("up", "");
+    const struct {
+        const char* name;
+        QString skin;
+        QString expected;
+    } cases[] = {
+        {"the texts on the up picture, in order",
+         "<button>" +
+             DrawnTexture("up", TextXml("<string>Play</string>") +
+                                    TextXml("<string translate=\"1\">139</string>")) +
+             DrawnTexture("hover", TextXml("<string>Hovered</string>")) + "</button>",
+         "Play, Herunterladen"},
+        {"the up picture given last counts",
+         "<button>" + DrawnTexture("up", TextXml("<string>First</string>")) +
+             DrawnTexture("up", TextXml("<string>Second</string>")) + "</button>",
+         "Second"},
+        {"the skin's own name before the texts",
+         "<button><accessiblename>Play the game</accessiblename>" +
+             DrawnTexture("up", TextXml("<string>Play</string>")) + "</button>",
+         "Play the game"},
+        {"a translated name", "<button><accessiblename translate=\"1\">139</accessiblename>" +
+                                  plain + "</button>",
+         "Herunterladen"},
+        {"a name from the base",
+         "<button name=\"base\"><accessiblename>Base name</accessiblename></button>"
+         "<button id=\"ID_TEST_BUTTON\" inherit=\"base\">" +
+             plain + "</button>",
+         "Base name"},
+        {"the close command, translated", "<button id=\"ID_APP_EXIT\">" + plain + "</button>",
+         "Schließen"},
+        {"the minimise command", "<button id=\"ID_APP_MINIMIZE\">" + plain + "</button>",
+         "Minimieren"},
+        {"a command with texts is named by them",
+         "<button id=\"ID_APP_EXIT\">" + DrawnTexture("up", TextXml("<string>Quit</string>")) +
+             "</button>",
+         "Quit"},
+        {"nothing to go by", "<button>" + plain + "</button>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MakeButton(c.skin));
+        QAccessibleInterface* described = Describe(button.get());
+        ASSERT_NE(described, nullptr);
+        EXPECT_EQ(described->role(), QAccessible::Button);
+        EXPECT_EQ(described->text(QAccessible::Name).toStdString(), c.expected.toStdString());
+    }
+    EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+}
+
+TEST_F(ControlAccessibility, TheCloseButtonIsNamedInTheChosenLanguage) {
+    const struct {
+        const char* language;
+        const char* name;
+    } cases[] = {{"English", "Close"}, {"German", "Schließen"}, {"Japanese", "閉じる"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguage(c.language);
+        ASSERT_TRUE(MakeButton("<button id=\"ID_APP_EXIT\">" + DrawnTexture("up", "") + "</button>"));
+        EXPECT_EQ(Describe(button.get())->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+}
+
+TEST_F(ControlAccessibility, AButtonTellsItsStateAndAScreenReaderPressesIt) {
+    const struct {
+        const char* name;
+        const char* children;
+        bool checkable;
+        bool checkedAfterPress;
+    } cases[] = {
+        {"a push button", "", false, false},
+        {"a toggle button", "<pushbutton>1</pushbutton>", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parent.commands.clear();
+        ASSERT_TRUE(MakeButton(QStringLiteral("<button id=\"ID_TEST_BUTTON\">%1%2</button>")
+                                   .arg(c.children, DrawnTexture("up", ""))));
+        QAccessibleInterface* described = Describe(button.get());
+        EXPECT_EQ(bool(described->state().checkable), c.checkable);
+        EXPECT_FALSE(described->state().checked);
+        EXPECT_TRUE(described->state().focusable) << "a tab stop";
+
+        QAccessibleActionInterface* actions = described->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(parent.commands.size(), 1u) << "a press is a click";
+        EXPECT_EQ(parent.commands[0].wParam, MAKEWPARAM(kButtonId, BN_CLICKED));
+        EXPECT_EQ(bool(described->state().checked), c.checkedAfterPress);
+
+        button->SetFocus();
+        QTest::keyPress(button->Widget(), Qt::Key_Space);
+        EXPECT_TRUE(described->state().pressed) << "held down by the space key";
+        QTest::keyRelease(button->Widget(), Qt::Key_Space);
+        EXPECT_FALSE(described->state().pressed);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(parent.commands.size(), 2u) << "the space key's click";
+
+        button->EnableWindow(false);
+        EXPECT_TRUE(described->state().disabled) << "an unavailable tile is reported so";
+        EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        parent.commands.clear();
+        button->SendMessage(BM_CLICK);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(parent.commands.empty()) << "a disabled button does not click";
+    }
+}
+
+}  // namespace
