@@ -34,6 +34,7 @@ void LoadStaticTextures(pugi::xml_node element, SkinStaticRecord& record) {
 
 void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {
     ApplyIdRule(element, record.id);
+    LoadCommonControlItems(element, record);
     XmlReadExtent(element, "paddingleft", record.paddingLeft);
     XmlReadExtent(element, "paddingright", record.paddingRight);
     XmlReadExtent(element, "paddingtop", record.paddingTop);
@@ -99,6 +100,7 @@ void CSkinStatic::DrawControl(CDC* dc, const CRect& rect) {
 LRESULT CSkinStatic::OnSetText(const QString&) {
     const LRESULT result = Default();
     InvalidateRect(nullptr, true);
+    NotifyAccessible(QAccessible::NameChanged);
     return result;
 }
 

@@ -61,8 +61,12 @@ public:
     DWORD CurrentState() const { return m_currentState; }
     void SetCurrentState(DWORD state) { m_currentState = state; }
 
+    // Static text to screen readers, named by its text unless the skin names it.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
+
 protected:
-    // The new text shows at the next paint: the whole control is invalidated.
+    // The new text shows at the next paint: the whole control is invalidated. Screen
+    // readers hear of the new name.
     LRESULT OnSetText(const QString& text) override;
 
 private:

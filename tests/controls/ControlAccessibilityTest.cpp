@@ -7,6 +7,7 @@
 
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinBtn.h"
+#include "skinning/controls/SkinControlFactory.h"
 #include "skinning/resources/ControlIdMap.h"
 #include "skinning/resources/LocalizedStrings.h"
 
@@ -57,10 +58,61 @@ protected:
         return button.get();
     }
 
+    // The control the factory makes of the first element inside <xml>.
+    CWnd* MakeControl(const QString& element) {
+        control.reset();
+        SkinSnippet snippet("<xml>" + element + "</xml>");
+        control = CreateSkinControl(snippet.Element("xml").first_child(), &parent);
+        return control.get();
+    }
+
     ControlSandbox sandbox;
     ParentWnd parent;
     std::unique_ptr<CSkinBtn> button;
+    std::unique_ptr<CWnd> control;
 };
+
+// ---- Every kind ---------------------------------------------------------------------------
+
+TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
+    SetLanguage("German");
+    const QString box = "<width>80</width><height>20</height>";
+    const struct {
+        const char* name;
+        QString element;
+        QAccessible::Role role;
+        QString accessibleName;
+        QString value;
+    } cases[] = {
+        {"a static is named by its text", "<static>" + box + "<text>Hello</text></static>",
+         QAccessible::StaticText, "Hello", ""},
+        {"a static the skin names",
+         "<static>" + box + "<text>12:00</text><accessiblename>Time</accessiblename></static>",
+         QAccessible::StaticText, "Time", ""},
+        {"a static named in the chosen language",
+         "<static>" + box + "<accessiblename translate=\"1\">139</accessiblename></static>",
+         QAccessible::StaticText, "Herunterladen", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MakeControl(c.element));
+        QAccessibleInterface* described = Describe(control.get());
+        ASSERT_NE(described, nullptr);
+        EXPECT_EQ(described->role(), c.role);
+        EXPECT_EQ(described->text(QAccessible::Name).toStdString(), c.accessibleName.toStdString());
+        EXPECT_EQ(described->text(QAccessible::Value).toStdString(), c.value.toStdString());
+        EXPECT_TRUE(described->state().focusable);
+    }
+    EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+}
+
+TEST_F(ControlAccessibility, AStaticsNewTextIsItsNewName) {
+    ASSERT_TRUE(MakeControl("<static><width>80</width><height>20</height><text>Old</text></static>"));
+    control->SetWindowText("New");
+    EXPECT_EQ(Describe(control.get())->text(QAccessible::Name), "New");
+}
+
+// ---- Buttons ------------------------------------------------------------------------------
 
 TEST_F(ControlAccessibility, AButtonIsNamedByTheSkinElseByTheTextsOnItsUpPictureElseItsCommand) {
     SetLanguage("German");
