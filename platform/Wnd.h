@@ -225,9 +225,34 @@ public:
     // window has one; doing it is DoAccessibleAction.
     virtual bool HasAccessibleAction() const { return false; }
     virtual void DoAccessibleAction() {}
+    // Text that a screen reader reads character by character (an edit field's value):
+    // the caret's offset in AccessibleValue() in UTF-16 units; nullopt for windows
+    // without a caret. A screen reader may move the caret; the window keeps it on a
+    // character boundary inside the text.
+    virtual std::optional<int> AccessibleCaret() const { return std::nullopt; }
+    virtual void SetAccessibleCaret(int /*offset*/) {}
+    // Where the character at `offset` of the value is drawn, in client coordinates;
+    // empty when the window does not know.
+    virtual QRect AccessibleCharacterRect(int /*offset*/) const { return {}; }
+    // Items a screen reader lists as the window's children (a list box's rows, a combo
+    // box's choices): how many, each one's text, whether it is selected, and where it is
+    // drawn in client coordinates (empty when it is not shown). A screen reader selects
+    // one as the user would.
+    virtual int AccessibleItemCount() const { return 0; }
+    virtual QString AccessibleItemText(int /*index*/) const { return {}; }
+    virtual bool IsAccessibleItemSelected(int /*index*/) const { return false; }
+    virtual QRect AccessibleItemRect(int /*index*/) const { return {}; }
+    virtual void SelectAccessibleItem(int /*index*/) {}
     // Tells screen readers that the name (NameChanged), the value (ValueChanged) or the
     // selection (Selection) changed.
     void NotifyAccessible(QAccessible::Event event);
+    // Tells screen readers that the value text changed from `oldText` to what
+    // AccessibleValue() gives now, or that the caret moved.
+    void NotifyAccessibleTextChanged(const QString& oldText);
+    void NotifyAccessibleCaretMoved();
+    // Tells screen readers that item `index` is now the selected one, and while the window
+    // has the focus, the one the keyboard works on.
+    void NotifyAccessibleItemSelected(int index);
     // Tells screen readers that the states set in `changed` changed.
     void NotifyAccessibleState(QAccessible::State changed);
 

@@ -35,8 +35,10 @@ public:
     // keyboard brought it there.
     bool ShowsFocusRing() const;
 
-    // What screen readers call the control; empty leaves the window text.
+    // What screen readers call the control (the skin's accessiblename); empty leaves the
+    // kind's own name, by default the window text.
     void SetAccessibleName(const QString& name) { m_accessibleName = name; }
+    const QString& SkinAccessibleName() const { return m_accessibleName; }
     QString AccessibleName() const override;
     bool IsBackgroundStale() const { return m_backgroundStale; }
     const std::optional<QPixmap>& CachedBackground() const { return m_cachedBackground; }

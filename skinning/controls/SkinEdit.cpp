@@ -99,8 +99,10 @@ std::unique_ptr<CSkinEdit> CSkinEdit::CreateFromSkin(pugi::xml_node element, CWn
 bool CSkinEdit::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN || msg->hwnd != this || msg->wParam == VK_TAB)
         return CSkinStatic::PreTranslateMessage(msg);
+    const int caretBefore = m_caretIndex;
     HandleKey(static_cast<UINT>(msg->wParam), msg->text);
     UpdateCaret();
+    if (m_caretIndex != caretBefore) NotifyAccessibleCaretMoved();
     return true;  // neither translated into characters nor dispatched
 }
 
@@ -199,34 +201,66 @@ UINT CSkinEdit::OnGetDlgCode() {
 }
 
 LRESULT CSkinEdit::OnSetText(const QString&) {
+    const QString oldText = GetWindowText();
     const LRESULT result = Default();
     const QString text = GetWindowText();
     m_caretIndex = std::min(m_caretIndex, int(text.size()));
     if (IsPairAt(text, m_caretIndex - 1)) --m_caretIndex;
     UpdateCaret();
     RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (text != oldText) NotifyAccessibleTextChanged(oldText);
     return result;
 }
 
 void CSkinEdit::UpdateCaret() {
     // The caret belongs to the focus window; a field without the focus has none to place.
     if (GetFocus() != this) return;
-    // The text as drawn, trailing blanks included (the format measures them). An empty
-    // field stands the caret after an "M" laid out as its text would be.
+    // An empty field stands the caret after an "M" laid out as its text would be.
     QString measured = GetWindowText();
     const int length = std::max(m_caretIndex, 1);
     const bool empty = measured.isEmpty();
     if (empty) measured = QStringLiteral("M");
-    CRect client;
-    GetClientRect(&client);
-    CDC* dc = GetDC();
-    const QPaintDevice* device = dc && dc->Painter() ? dc->Painter()->device() : nullptr;
-    const QRect range = MeasureCharacterRange(measured, 0, length,
-                                              QRectF(0, 0, client.Width(), client.Height()), device)
-                            .toAlignedRect();
-    ReleaseDC(dc);
+    const QRect range = MeasureText(measured, 0, length);
     const bool beforeFirst = m_caretIndex == 0 && !empty;
     SetCaretPos(CPoint(beforeFirst ? range.left() : range.left() + range.width(), range.top()));
+}
+
+QRect CSkinEdit::MeasureText(const QString& text, int first, int length) const {
+    // The text as drawn, trailing blanks included (the format measures them), with the
+    // window's own resolution.
+    CRect client;
+    GetClientRect(&client);
+    return MeasureCharacterRange(text, first, length, QRectF(0, 0, client.Width(), client.Height()),
+                                 Widget())
+        .toAlignedRect();
+}
+
+// ---- Screen readers ---------------------------------------------------------------------
+
+QString CSkinEdit::AccessibleName() const {
+    return SkinAccessibleName();
+}
+
+QString CSkinEdit::AccessibleValue() const {
+    return GetWindowText();
+}
+
+void CSkinEdit::AccessibleState(QAccessible::State* state) const {
+    state->editable = true;
+}
+
+void CSkinEdit::SetAccessibleCaret(int offset) {
+    const QString text = GetWindowText();
+    if (offset < 0 || offset > text.size()) return;
+    m_caretIndex = IsPairAt(text, offset - 1) ? offset - 1 : offset;
+    UpdateCaret();
+    NotifyAccessibleCaretMoved();
+}
+
+QRect CSkinEdit::AccessibleCharacterRect(int offset) const {
+    const QString text = GetWindowText();
+    if (offset < 0 || offset >= text.size()) return {};
+    return MeasureText(text, offset, NextCharacter(text, offset) - offset);
 }
 
 void CSkinEdit::Notify(WORD code) {

@@ -43,13 +43,23 @@ public:
     // The text the field had when it last got the focus; Escape puts it back.
     QString SavedText() const { return m_savedText; }
 
+    // Editable text to screen readers: named only by the skin, its text the value, read
+    // by characters with the caret, which a screen reader may move.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::EditableText; }
+    QString AccessibleName() const override;
+    QString AccessibleValue() const override;
+    void AccessibleState(QAccessible::State* state) const override;
+    std::optional<int> AccessibleCaret() const override { return m_caretIndex; }
+    void SetAccessibleCaret(int offset) override;
+    QRect AccessibleCharacterRect(int offset) const override;
+
 protected:
     void OnSetFocus(CWnd* oldWnd) override;
     void OnKillFocus(CWnd* newWnd) override;
     // A click takes the focus; it does not move the caret.
     void OnLButtonDown(UINT flags, CPoint point) override;
     UINT OnGetDlgCode() override;
-    // Keeps the caret inside the new text and redraws at once.
+    // Keeps the caret inside the new text, redraws at once and tells screen readers.
     LRESULT OnSetText(const QString& text) override;
 
 private:
@@ -59,6 +69,8 @@ private:
     void RemoveAt(int index);
     // Places the system caret after the character before the caret index.
     void UpdateCaret();
+    // Where characters [first, first + length) of `text` lie when drawn in the field.
+    QRect MeasureText(const QString& text, int first, int length) const;
     void Notify(WORD code);
 
     int m_caretIndex = 0;

@@ -10,6 +10,7 @@
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/resources/ControlIdMap.h"
 #include "skinning/resources/LocalizedStrings.h"
+#include "support/ToldScreenReaders.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ QString TextXml(const QString& string) {
 
 // A texture for the state: a 60 x 20 placeholder with these adjust operations.
 QString DrawnTexture(const QString& state, const QString& operations) {
-    return QStringLiteral("<texture state=\"%1\"><width>60</width><height>20</height>"
-                          "<adjust>%2</adjust></texture>")
+    return QStringLiteral(
+               "<texture state=\"%1\"><width>60</width><height>20</height>"
+               "<adjust>%2</adjust></texture>")
         .arg(state, operations);
 }
 
@@ -107,9 +109,72 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
 }
 
 TEST_F(ControlAccessibility, AStaticsNewTextIsItsNewName) {
-    ASSERT_TRUE(MakeControl("<static><width>80</width><height>20</height><text>Old</text></static>"));
+    ASSERT_TRUE(
+        MakeControl("<static><width>80</width><height>20</height><text>Old</text></static>"));
+    ToldScreenReaders told;
     control->SetWindowText("New");
     EXPECT_EQ(Describe(control.get())->text(QAccessible::Name), "New");
+    EXPECT_EQ(told.Events(), "NameChanged");
+}
+
+// ---- Edit fields --------------------------------------------------------------------------
+
+TEST_F(ControlAccessibility, AnEditFieldIsEditableTextReadByCharactersAtItsCaret) {
+    // In the block font every character is 12 pixels wide.
+    sandbox.AddFile("skin/block.ttf", FixtureBytes("imaging/block-font.ttf"));
+    const QString field =
+        "<edit><width>200</width><height>30</height><text>ab</text><font><file>block.ttf"
+        "</file><name>Fitscout Block</name><size unit=\"pixels\">20</size></font>%1</edit>";
+    ASSERT_TRUE(MakeControl(field.arg("")));
+    EXPECT_EQ(Describe(control.get())->text(QAccessible::Name), "")
+        << "its text is its value, not its name";
+    ASSERT_TRUE(MakeControl(field.arg("<accessiblename>User</accessiblename>")));
+    QAccessibleInterface* described = Describe(control.get());
+    EXPECT_EQ(described->role(), QAccessible::EditableText);
+    EXPECT_EQ(described->text(QAccessible::Name), "User");
+    EXPECT_EQ(described->text(QAccessible::Value), "ab");
+    EXPECT_TRUE(described->state().editable);
+    QAccessibleTextInterface* text = described->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 2);
+    EXPECT_EQ(text->text(0, 2), "ab");
+    EXPECT_EQ(text->text(-5, 99), "ab") << "offsets beyond the text stop at its ends";
+
+    control->SetFocus();
+    EXPECT_EQ(text->cursorPosition(), 2) << "the focus puts the caret at the end";
+    const auto type = [&](Qt::Key key, const QString& produced) {
+        QTest::sendKeyEvent(QTest::Press, control->Widget(), key, produced, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, control->Widget(), key, QString(), Qt::NoModifier);
+    };
+    {
+        ToldScreenReaders told;
+        type(Qt::Key_C, "c");
+        type(Qt::Key_Home, "");
+        type(Qt::Key_Home, "");
+        EXPECT_EQ(told.Events(), "TextUpdated ab>abc | TextCaretMoved 3 | TextCaretMoved 0")
+            << "a key that leaves the caret where it is tells nothing";
+    }
+    EXPECT_EQ(described->text(QAccessible::Value), "abc");
+
+    text->setCursorPosition(1);
+    EXPECT_EQ(text->cursorPosition(), 1);
+    type(Qt::Key_X, "x");
+    EXPECT_EQ(control->GetWindowText(), "axbc")
+        << "typing goes where the screen reader put the caret";
+    text->setCursorPosition(99);
+    EXPECT_EQ(text->cursorPosition(), 2) << "a place beyond the text is refused";
+
+    const QRect second = text->characterRect(1);
+    EXPECT_EQ(second.left(), control->Widget()->mapToGlobal(QPoint(12, 0)).x());
+    EXPECT_EQ(second.width(), 12);
+    EXPECT_TRUE(text->characterRect(4).isEmpty()) << "no character there";
+
+    control->SetWindowText(QString::fromUtf8("a\U0001F600"));
+    text->setCursorPosition(2);
+    EXPECT_EQ(text->cursorPosition(), 1) << "never inside a character of two units";
+    control->EnableWindow(false);
+    text->setCursorPosition(3);
+    EXPECT_EQ(text->cursorPosition(), 1) << "a disabled field keeps its caret";
 }
 
 // ---- Buttons ------------------------------------------------------------------------------
@@ -136,8 +201,8 @@ TEST_F(ControlAccessibility, AButtonIsNamedByTheSkinElseByTheTextsOnItsUpPicture
          "<button><accessiblename>Play the game</accessiblename>" +
              DrawnTexture("up", TextXml("<string>Play</string>")) + "</button>",
          "Play the game"},
-        {"a translated name", "<button><accessiblename translate=\"1\">139</accessiblename>" +
-                                  plain + "</button>",
+        {"a translated name",
+         "<button><accessiblename translate=\"1\">139</accessiblename>" + plain + "</button>",
          "Herunterladen"},
         {"a name from the base",
          "<button name=\"base\"><accessiblename>Base name</accessiblename></button>"
@@ -173,7 +238,8 @@ TEST_F(ControlAccessibility, TheCloseButtonIsNamedInTheChosenLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         SetLanguage(c.language);
-        ASSERT_TRUE(MakeButton("<button id=\"ID_APP_EXIT\">" + DrawnTexture("up", "") + "</button>"));
+        ASSERT_TRUE(
+            MakeButton("<button id=\"ID_APP_EXIT\">" + DrawnTexture("up", "") + "</button>"));
         EXPECT_EQ(Describe(button.get())->text(QAccessible::Name), QString::fromUtf8(c.name));
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/Dialog.h"
 #include "support/RecordingWnd.h"
+#include "support/ToldScreenReaders.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ public:
     }
     bool HasAccessibleAction() const override { return true; }
     void DoAccessibleAction() override { ++actionsDone; }
+
+    // Rows 10 pixels high, those below the window not shown.
+    QStringList items;
+    int selected = -1;
+    std::vector<int> selectedByReader;
+    int AccessibleItemCount() const override { return int(items.size()); }
+    QString AccessibleItemText(int index) const override { return items.value(index); }
+    bool IsAccessibleItemSelected(int index) const override { return index == selected; }
+    QRect AccessibleItemRect(int index) const override {
+        const QRect row(0, index * 10, 100, 10);
+        return row.bottom() < 20 ? row : QRect();
+    }
+    void SelectAccessibleItem(int index) override { selectedByReader.push_back(index); }
 };
 
 class Accessibility : public ::testing::Test {
@@ -149,6 +163,64 @@ TEST_F(Accessibility, AWindowTellsItsRoleNameValueRangeStateAndAction) {
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(described.valuesSet, std::vector<double>{40});
     EXPECT_EQ(described.actionsDone, 1);
+}
+
+TEST_F(Accessibility, ItemsFollowTheChildWindowsAndAScreenReaderSelectsThem) {
+    RecordingWnd inner;
+    ASSERT_TRUE(inner.Make(&described, WS_VISIBLE, 3));
+    described.items = {"Red", "Green", "Blue"};
+    described.selected = 1;
+    QAccessibleInterface* list = Describe(described);
+    ASSERT_EQ(list->childCount(), 4);
+    EXPECT_EQ(list->child(0)->object(), inner.Widget());
+    EXPECT_EQ(list->child(4), nullptr);
+
+    QAccessibleInterface* green = list->child(2);
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(list->child(2), green) << "the same item each time";
+    EXPECT_EQ(green->role(), QAccessible::ListItem);
+    EXPECT_EQ(green->text(QAccessible::Name), "Green");
+    EXPECT_EQ(green->parent(), list);
+    EXPECT_EQ(list->indexOfChild(green), 2);
+    EXPECT_TRUE(green->state().selectable);
+    EXPECT_TRUE(green->state().selected);
+    EXPECT_FALSE(list->child(1)->state().selected);
+    EXPECT_FALSE(green->state().focused);
+    EXPECT_TRUE(list->child(3)->state().invisible) << "the row below the window";
+
+    const QRect greenOnScreen(described.Widget()->mapToGlobal(QPoint(0, 10)), QSize(100, 10));
+    EXPECT_EQ(green->rect(), greenOnScreen);
+    EXPECT_EQ(list->childAt(greenOnScreen.center().x(), greenOnScreen.center().y()), green);
+
+    described.SetFocus();
+    EXPECT_TRUE(green->state().focused) << "the keyboard works on the selected item";
+    EXPECT_EQ(list->focusChild(), green);
+    {
+        ToldScreenReaders told;
+        described.selected = 2;
+        described.NotifyAccessibleItemSelected(2);
+        CWnd::ClearFocus();
+        described.selected = 0;
+        described.NotifyAccessibleItemSelected(0);
+        described.NotifyAccessibleItemSelected(3);
+        EXPECT_EQ(told.Events(), "Selection 3 | Focus 3 | Selection 1")
+            << "the focus moves with the selection only while the window has it";
+    }
+
+    QAccessibleActionInterface* pressRed = list->child(1)->actionInterface();
+    ASSERT_NE(pressRed, nullptr);
+    pressRed->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(described.selectedByReader, std::vector<int>{0});
+    described.EnableWindow(false);
+    EXPECT_TRUE(pressRed->actionNames().isEmpty());
+    pressRed->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(described.selectedByReader, std::vector<int>{0});
+
+    described.items = {"Red"};
+    EXPECT_EQ(list->childCount(), 2);
+    EXPECT_FALSE(green->isValid()) << "an item the window no longer has";
+    EXPECT_EQ(green->text(QAccessible::Name), "");
+    EXPECT_EQ(list->indexOfChild(green), -1);
 }
 
 TEST_F(Accessibility, SettingTheFocusIsAnActionOfTabStopsOnly) {

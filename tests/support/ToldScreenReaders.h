@@ -1,0 +1,55 @@
+// A recorder of what windows tell screen readers, for accessibility tests.
+#pragma once
+
+#include <QAccessible>
+#include <QStringList>
+#include <string>
+#include <utility>
+
+#include "platform/WndAccessible.h"
+
+// Records what screen readers are told while it lives, one line per event: its kind, then
+// what it carries ("TextUpdated ab>abc", "TextCaretMoved 3", "Focus 2" for a child).
+class ToldScreenReaders {
+public:
+    ToldScreenReaders() {
+        m_previous = SetAccessibleEventSink([this](QAccessibleEvent* event) { Record(event); });
+    }
+    ~ToldScreenReaders() { SetAccessibleEventSink(std::move(m_previous)); }
+    std::string Events() const { return events.join(" | ").toStdString(); }
+    QStringList events;
+
+private:
+    void Record(QAccessibleEvent* event) {
+        QString line;
+        switch (event->type()) {
+            case QAccessible::TextUpdated: {
+                auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+                line = "TextUpdated " + update->textRemoved() + ">" + update->textInserted();
+                break;
+            }
+            case QAccessible::TextCaretMoved:
+                line = QStringLiteral("TextCaretMoved %1")
+                           .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+                break;
+            case QAccessible::ValueChanged:
+                line = "ValueChanged " +
+                       static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+                break;
+            case QAccessible::NameChanged:
+                line = "NameChanged";
+                break;
+            case QAccessible::Focus:
+                line = QStringLiteral("Focus %1").arg(event->child());
+                break;
+            case QAccessible::Selection:
+                line = QStringLiteral("Selection %1").arg(event->child());
+                break;
+            default:
+                line = QStringLiteral("Event %1").arg(int(event->type()), 0, 16);
+                break;
+        }
+        events << line;
+    }
+    AccessibleEventSink m_previous;
+};
