@@ -1,19 +1,13 @@
-# The Debian package, made from the Release tree with `cpack -G DEB` (scripts/package):
-# the program, the skin author's tool when the tree builds it, the browser module, the
-# menu entry with its icons, the AppStream metainfo, a manual page and the documents a
-# Debian package carries. Dependencies come from the binaries (dpkg-shlibdeps).
+# The Debian package, made from the Release tree with `cpack -G DEB` (scripts/package).
+# It holds everything the tree's install rules install (the program, the skin author's
+# tool, the browser module, the menu entry with its icons) and what this file adds: the
+# AppStream metainfo, a manual page and the documents a Debian package carries.
+# Dependencies come from the binaries (dpkg-shlibdeps).
 include(GNUInstallDirs)
 
 set(package_name fitscout)
 set(package_src ${CMAKE_SOURCE_DIR}/res/package)
 set(package_docdir ${CMAKE_INSTALL_DATADIR}/doc/${package_name})
-
-# The skin author's tool (tools/), once there is one.
-foreach(tool fitscout-skin fitscout_skin)
-  if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
 
 install(FILES ${package_src}/example.norvale.fitscout.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
