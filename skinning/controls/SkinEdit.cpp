@@ -237,14 +237,6 @@ QRect CSkinEdit::MeasureText(const QString& text, int first, int length) const {
 
 // ---- Screen readers ---------------------------------------------------------------------
 
-QString CSkinEdit::AccessibleName() const {
-    return SkinAccessibleName();
-}
-
-QString CSkinEdit::AccessibleValue() const {
-    return GetWindowText();
-}
-
 void CSkinEdit::AccessibleState(QAccessible::State* state) const {
     state->editable = true;
 }

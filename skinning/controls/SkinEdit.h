@@ -46,8 +46,6 @@ public:
     // Editable text to screen readers: named only by the skin, its text the value, read
     // by characters with the caret, which a screen reader may move.
     QAccessible::Role AccessibleRole() const override { return QAccessible::EditableText; }
-    QString AccessibleName() const override;
-    QString AccessibleValue() const override;
     void AccessibleState(QAccessible::State* state) const override;
     std::optional<int> AccessibleCaret() const override { return m_caretIndex; }
     void SetAccessibleCaret(int offset) override;
@@ -59,6 +57,7 @@ protected:
     // A click takes the focus; it does not move the caret.
     void OnLButtonDown(UINT flags, CPoint point) override;
     UINT OnGetDlgCode() override;
+    bool IsTextAccessibleName() const override { return false; }
     // Keeps the caret inside the new text, redraws at once and tells screen readers.
     LRESULT OnSetText(const QString& text) override;
 

@@ -100,8 +100,16 @@ void CSkinStatic::DrawControl(CDC* dc, const CRect& rect) {
 LRESULT CSkinStatic::OnSetText(const QString&) {
     const LRESULT result = Default();
     InvalidateRect(nullptr, true);
-    NotifyAccessible(QAccessible::NameChanged);
+    NotifyAccessible(IsTextAccessibleName() ? QAccessible::NameChanged : QAccessible::ValueChanged);
     return result;
+}
+
+QString CSkinStatic::AccessibleName() const {
+    return IsTextAccessibleName() ? CSkinCtrlBase::AccessibleName() : SkinAccessibleName();
+}
+
+QString CSkinStatic::AccessibleValue() const {
+    return IsTextAccessibleName() ? QString() : GetWindowText();
 }
 
 std::unique_ptr<CSkinStatic> CreateStaticFromXml(pugi::xml_node element, CWnd* parent) {

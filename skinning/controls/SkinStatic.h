@@ -61,12 +61,18 @@ public:
     DWORD CurrentState() const { return m_currentState; }
     void SetCurrentState(DWORD state) { m_currentState = state; }
 
-    // Static text to screen readers, named by its text unless the skin names it.
+    // Static text to screen readers, named by its text unless the skin names it. A kind
+    // whose text is what the user enters or chooses (an edit field, a combo box) tells
+    // the text as its value instead, and is named by the skin only.
     QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
+    QString AccessibleName() const override;
+    QString AccessibleValue() const override;
 
 protected:
+    // Whether the window text names the control (true) or is its value (false).
+    virtual bool IsTextAccessibleName() const { return true; }
     // The new text shows at the next paint: the whole control is invalidated. Screen
-    // readers hear of the new name.
+    // readers hear of the new name or value.
     LRESULT OnSetText(const QString& text) override;
 
 private:
