@@ -14,6 +14,11 @@ void ReadRangeValues(pugi::xml_node element, SkinRangeValues& values) {
     XmlReadSignedInt(element, "position", values.position);
 }
 
+AccessibleRange ScreenReaderRange(int minimum, int maximum, int position) {
+    return {double(position), double(std::min(minimum, maximum)),
+            double(std::max(minimum, maximum)), 1};
+}
+
 long long ClampToRange(long long value, int minimum, int maximum) {
     const long long low = std::min(minimum, maximum);
     const long long high = std::max(minimum, maximum);

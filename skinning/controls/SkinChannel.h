@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "platform/WinTypes.h"
+#include "platform/Wnd.h"
 
 class CDC;
 
@@ -31,6 +32,10 @@ void ApplyRangeValues(Control& control, const SkinRangeValues& values) {
                      values.rangeMax.value_or(control.GetRangeMax()));
     control.SetPos(values.position.value_or(control.GetPos()));
 }
+
+// The value and range as screen readers read them: the range low end first, however the
+// control was given it.
+AccessibleRange ScreenReaderRange(int minimum, int maximum, int position);
 
 // The value brought into the range: a value outside it counts as the nearest end. The
 // range may be given either way round.

@@ -21,9 +21,10 @@ void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
     XmlReadExtent(element, "droplist/paddingleft", record.rowPaddingLeft);
     XmlReadExtent(element, "droplist/paddingright", record.rowPaddingRight);
     LoadItems(element, record.items);
-    ForEachStateTexture(element, "combobox", [&record](const QString& state, QImage picture) {
-        record.comboPictures[ComboStateNumber(state)] = std::move(picture);
-    });
+    ForEachStateTexture(element, "combobox",
+                        [&record](const QString& state, QImage picture, const QStringList&) {
+                            record.comboPictures[ComboStateNumber(state)] = std::move(picture);
+                        });
 }
 
 }  // namespace
@@ -90,11 +91,19 @@ void CSkinCombo::OpenDropList(bool byClick) {
     m_dropList = std::move(list);
     m_dropList->SetCapture();
     Invalidate(true);
+    NotifyExpanded();
 }
 
 void CSkinCombo::CloseDropList() {
     m_dropList.reset();
     Invalidate(true);
+    NotifyExpanded();
+}
+
+void CSkinCombo::NotifyExpanded() {
+    QAccessible::State expanded;
+    expanded.expanded = true;
+    NotifyAccessibleState(expanded);
 }
 
 void CSkinCombo::CommitOutcome(int row) {
@@ -155,6 +164,25 @@ UINT CSkinCombo::OnGetDlgCode() {
 void CSkinCombo::OnDestroy() {
     m_dropList.reset();  // the list must not outlive the combo it reports to
     Default();
+}
+
+// ---- Screen readers ---------------------------------------------------------------------
+
+void CSkinCombo::AccessibleState(QAccessible::State* state) const {
+    state->expandable = true;
+    state->expanded = m_dropList != nullptr;
+}
+
+void CSkinCombo::SelectAccessibleItem(int index) {
+    if (m_dropList) CloseDropList();
+    CommitOutcome(index);
+}
+
+void CSkinCombo::DoAccessibleAction() {
+    if (m_dropList)
+        CloseDropList();
+    else
+        OpenDropList(false);
 }
 
 // ---- Creation ---------------------------------------------------------------------------

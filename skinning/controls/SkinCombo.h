@@ -62,7 +62,20 @@ public:
     // else the normal one; then the text.
     void DrawControl(CDC* dc, const CRect& rect) override;
 
+    // A combo box to screen readers: named by the skin, the text it shows its value, its
+    // items children, expanded while its list is open. A screen reader chooses an item as
+    // the user does in the list; pressing the combo opens or closes the list.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ComboBox; }
+    void AccessibleState(QAccessible::State* state) const override;
+    int AccessibleItemCount() const override { return int(m_items.size()); }
+    QString AccessibleItemText(int index) const override { return m_items.value(index); }
+    bool IsAccessibleItemSelected(int index) const override { return index == m_selection; }
+    void SelectAccessibleItem(int index) override;
+    bool HasAccessibleAction() const override { return true; }
+    void DoAccessibleAction() override;
+
 protected:
+    bool IsTextAccessibleName() const override { return false; }
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
@@ -73,6 +86,7 @@ private:
     void OpenDropList(bool byClick);
     void CloseDropList();
     void CommitOutcome(int row);
+    void NotifyExpanded();
 
     std::unique_ptr<CSkinComboList> m_dropList;
     int m_selection = -1;

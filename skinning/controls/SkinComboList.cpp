@@ -18,8 +18,10 @@ bool CSkinComboList::CreatePopup(const CRect& screenRect) {
 }
 
 void CSkinComboList::SetCurrentRow(int row) {
+    const bool changed = row != m_currentRow;
     m_currentRow = row;
     Invalidate(true);
+    if (changed) NotifyAccessibleItemSelected(row);
 }
 
 void CSkinComboList::SetRowHeight(UINT height) {
@@ -66,6 +68,20 @@ void CSkinComboList::PostOutcome() {
 
 void CSkinComboList::Cancel() {
     SetCurrentRow(-1);
+    PostOutcome();
+}
+
+// ---- Screen readers ---------------------------------------------------------------------
+
+QRect CSkinComboList::AccessibleItemRect(int index) const {
+    CRect client;
+    GetClientRect(&client);
+    return ShownRowRect(client, m_rowHeight, index);
+}
+
+void CSkinComboList::SelectAccessibleItem(int index) {
+    if (index < 0 || index >= m_items.size()) return;
+    SetCurrentRow(index);
     PostOutcome();
 }
 

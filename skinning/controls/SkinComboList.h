@@ -39,6 +39,16 @@ public:
     // The rows, the current one darker, each with its text; an outline around all.
     void DrawControl(CDC* dc, const CRect& rect) override;
 
+    // A list to screen readers, named as its combo; the current row is the selected item,
+    // told as it moves. A screen reader chooses a row as a click does.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
+    QString AccessibleName() const override { return m_owner.AccessibleName(); }
+    int AccessibleItemCount() const override { return int(m_items.size()); }
+    QString AccessibleItemText(int index) const override { return m_items.value(index); }
+    bool IsAccessibleItemSelected(int index) const override { return index == m_currentRow; }
+    QRect AccessibleItemRect(int index) const override;
+    void SelectAccessibleItem(int index) override;
+
 protected:
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

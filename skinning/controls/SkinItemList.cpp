@@ -40,3 +40,8 @@ std::optional<CRect> RowRect(const CRect& client, UINT height, qsizetype index) 
     const qint64 bottom = std::min(top + qint64(height), qint64(client.top) + kFarBelow);
     return CRect(client.left, static_cast<int>(top), client.right, static_cast<int>(bottom));
 }
+
+QRect ShownRowRect(const CRect& client, UINT height, qsizetype index) {
+    const std::optional<CRect> row = RowRect(client, height, index);
+    return row ? row->ToQRect().intersected(client.ToQRect()) : QRect();
+}

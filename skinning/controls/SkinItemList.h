@@ -29,3 +29,7 @@ int RowAt(int y, UINT height, qsizetype count);
 // `index` rows below the client's top. Nothing when no part of it lies above the client's
 // bottom (it cannot show), or when `height` is below 1.
 std::optional<CRect> RowRect(const CRect& client, UINT height, qsizetype index);
+
+// The part of row `index` that shows in `client`, as screen readers are told it; empty
+// when none of it does.
+QRect ShownRowRect(const CRect& client, UINT height, qsizetype index);

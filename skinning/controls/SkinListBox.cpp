@@ -41,8 +41,10 @@ void CSkinListBox::NotifySelChange() {
 }
 
 void CSkinListBox::SetCurSel(int index) {
+    const bool changed = index != m_selection;
     m_selection = index;
     Invalidate(true);
+    if (changed) NotifyAccessibleItemSelected(index);
 }
 
 void CSkinListBox::SetItemHeight(UINT height) {
@@ -128,6 +130,20 @@ void CSkinListBox::OnKeyUp(UINT vk, UINT, UINT) {
 
 UINT CSkinListBox::OnGetDlgCode() {
     return static_cast<UINT>(Default()) | DLGC_WANTARROWS;
+}
+
+// ---- Screen readers ---------------------------------------------------------------------
+
+QRect CSkinListBox::AccessibleItemRect(int index) const {
+    CRect client;
+    GetClientRect(&client);
+    return ShownRowRect(client, m_itemHeight, index);
+}
+
+void CSkinListBox::SelectAccessibleItem(int index) {
+    if (index < 0 || index >= m_items.size()) return;
+    SetCurSel(index);
+    NotifySelChange();
 }
 
 // ---- Creation ---------------------------------------------------------------------------

@@ -54,6 +54,15 @@ public:
     // selected colour) and its text drawn in it.
     void DrawControl(CDC* dc, const CRect& rect) override;
 
+    // A list to screen readers, its items the rows; a change of the selection is told,
+    // and a screen reader selects a row as a click does.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
+    int AccessibleItemCount() const override { return int(m_items.size()); }
+    QString AccessibleItemText(int index) const override { return m_items.value(index); }
+    bool IsAccessibleItemSelected(int index) const override { return index == m_selection; }
+    QRect AccessibleItemRect(int index) const override;
+    void SelectAccessibleItem(int index) override;
+
 protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;

@@ -18,12 +18,15 @@ UINT ProgressbarStateNumber(const QString& name) {
 void LoadProgressbar(pugi::xml_node element, ProgressbarDesc& record) {
     LoadWithInherit(element, "progressbar", [&record](pugi::xml_node own) {
         ApplyIdRule(own, record.id);
+        LoadCommonControlItems(own, record);
         XmlReadExtent(own, "offsetx", record.x);
         XmlReadExtent(own, "offsety", record.y);
         ReadRangeValues(own, record);
-        ForEachStateTexture(own, "progressbar", [&record](const QString& state, QImage picture) {
-            record.StorePicture(ProgressbarStateNumber(state), std::move(picture));
-        });
+        ForEachStateTexture(own, "progressbar",
+                            [&record](const QString& state, QImage picture, const QStringList&) {
+                                record.StorePicture(ProgressbarStateNumber(state),
+                                                    std::move(picture));
+                            });
     });
     // Once every texture is read, so that they may come in any order.
     if (const QImage* empty = record.Picture(kProgressEmpty)) {
@@ -58,8 +61,18 @@ void CSkinProgressbar::SetRange(int minimum, int maximum) {
 void CSkinProgressbar::SetPos(int value) {
     if (value < m_rangeMin) value = m_rangeMin;
     if (value > m_rangeMax) value = m_rangeMax;
+    const bool changed = value != m_position;
     m_position = value;
     Invalidate(true);
+    if (changed) NotifyAccessible(QAccessible::ValueChanged);
+}
+
+std::optional<AccessibleRange> CSkinProgressbar::AccessibleRangeValue() const {
+    return ScreenReaderRange(m_rangeMin, m_rangeMax, m_position);
+}
+
+void CSkinProgressbar::AccessibleState(QAccessible::State* state) const {
+    state->readOnly = true;
 }
 
 int CSkinProgressbar::FullPartWidth() const {

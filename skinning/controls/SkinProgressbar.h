@@ -46,6 +46,12 @@ public:
 
     void DrawControl(CDC* dc, const CRect& rect) override;
 
+    // A progress bar to screen readers: its position in its range, told as it changes,
+    // which only the program sets.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ProgressBar; }
+    std::optional<AccessibleRange> AccessibleRangeValue() const override;
+    void AccessibleState(QAccessible::State* state) const override;
+
 private:
     int m_rangeMin = 0;
     int m_rangeMax = 100;

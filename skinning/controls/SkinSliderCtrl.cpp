@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Dc.h"
 #include "skinning/controls/SkinChannel.h"
@@ -45,13 +46,15 @@ void SizeFromPictures(SliderDesc& record) {
 void LoadSlider(pugi::xml_node element, SliderDesc& record) {
     LoadWithInherit(element, "slider", [&record](pugi::xml_node own) {
         ApplySliderIdRule(own, record.id);
+        LoadCommonControlItems(own, record);
         XmlReadExtent(own, "offsetx", record.x);
         XmlReadExtent(own, "offsety", record.y);
         ReadRangeValues(own, record);
         XmlReadInt(own, "pagesize", record.pageSize);
-        ForEachStateTexture(own, "slider", [&record](const QString& state, QImage picture) {
-            record.StorePicture(SliderStateNumber(state), std::move(picture));
-        });
+        ForEachStateTexture(own, "slider",
+                            [&record](const QString& state, QImage picture, const QStringList&) {
+                                record.StorePicture(SliderStateNumber(state), std::move(picture));
+                            });
     });
     // Once every texture is read, so that they may come in any order.
     SizeFromPictures(record);
@@ -89,6 +92,16 @@ void CSkinSliderCtrl::SetPos(int value) {
                             ToLParam(this));
     }
     Invalidate(true);
+    NotifyAccessible(QAccessible::ValueChanged);
+}
+
+std::optional<AccessibleRange> CSkinSliderCtrl::AccessibleRangeValue() const {
+    return ScreenReaderRange(m_rangeMin, m_rangeMax, m_position);
+}
+
+bool CSkinSliderCtrl::SetAccessibleRangeValue(double value) {
+    SetPos(TruncateToInt(std::round(value)));
+    return true;
 }
 
 void CSkinSliderCtrl::SetRange(int minimum, int maximum) {

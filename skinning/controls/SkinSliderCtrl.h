@@ -75,6 +75,12 @@ public:
     bool HitTest(int x, int y) override;
     void DrawControl(CDC* dc, const CRect& rect) override;
 
+    // A slider to screen readers: its position in its range, told as it moves; a screen
+    // reader moves it as the user does (SetPos).
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
+    std::optional<AccessibleRange> AccessibleRangeValue() const override;
+    bool SetAccessibleRangeValue(double value) override;
+
 protected:
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;

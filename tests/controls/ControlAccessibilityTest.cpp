@@ -7,7 +7,11 @@
 
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinBtn.h"
+#include "skinning/controls/SkinCombo.h"
 #include "skinning/controls/SkinControlFactory.h"
+#include "skinning/controls/SkinListBox.h"
+#include "skinning/controls/SkinProgressbar.h"
+#include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/resources/ControlIdMap.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "support/ToldScreenReaders.h"
@@ -79,6 +83,7 @@ protected:
 TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
     SetLanguage("German");
     const QString box = "<width>80</width><height>20</height>";
+    const QString named = "<accessiblename>Volume</accessiblename>";
     const struct {
         const char* name;
         QString element;
@@ -94,6 +99,25 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
         {"a static named in the chosen language",
          "<static>" + box + "<accessiblename translate=\"1\">139</accessiblename></static>",
          QAccessible::StaticText, "Herunterladen", ""},
+        {"an edit field's text is its value",
+         "<edit>" + box + "<text>Ann</text><accessiblename>User</accessiblename></edit>",
+         QAccessible::EditableText, "User", "Ann"},
+        {"a slider's position",
+         "<slider><position>25</position>" + named + DrawnTexture("channelempty", "") + "</slider>",
+         QAccessible::Slider, "Volume", "25"},
+        {"a progress bar's position",
+         "<progressbar><position>40</position>" + named + DrawnTexture("empty", "") +
+             "</progressbar>",
+         QAccessible::ProgressBar, "Volume", "40"},
+        {"a list box has no value of its own",
+         "<listbox>" + box + named + ItemsXml(3, 1) + "</listbox>", QAccessible::List, "Volume",
+         ""},
+        {"a combo box's choice is its value",
+         "<combobox>" + box + named + "<text>Pick</text>" + ItemsXml(3, 1) + "</combobox>",
+         QAccessible::ComboBox, "Volume", "AA"},
+        {"a combo box without a choice shows its text",
+         "<combobox>" + box + named + "<text>Pick</text>" + ItemsXml(3) + "</combobox>",
+         QAccessible::ComboBox, "Volume", "Pick"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +199,173 @@ TEST_F(ControlAccessibility, AnEditFieldIsEditableTextReadByCharactersAtItsCaret
     control->EnableWindow(false);
     text->setCursorPosition(3);
     EXPECT_EQ(text->cursorPosition(), 1) << "a disabled field keeps its caret";
+}
+
+// ---- Sliders and progress bars -----------------------------------------------------------
+
+TEST_F(ControlAccessibility, ASliderAndAProgressBarTellTheirPositionInTheirRange) {
+    const struct {
+        const char* name;
+        QString element;
+        double value, minimum, maximum;
+        bool settable;
+    } cases[] = {
+        {"a slider",
+         "<slider><rangemin>-10</rangemin><rangemax>90</rangemax><position>5"
+         "</position>" +
+             DrawnTexture("channelempty", "") + "</slider>",
+         5, -10, 90, true},
+        {"a progress bar",
+         "<progressbar><rangemax>200</rangemax><position>150</position>" +
+             DrawnTexture("empty", "") + "</progressbar>",
+         150, 0, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MakeControl(c.element));
+        QAccessibleValueInterface* range = Describe(control.get())->valueInterface();
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(range->currentValue().toDouble(), c.value);
+        EXPECT_EQ(range->minimumValue().toDouble(), c.minimum);
+        EXPECT_EQ(range->maximumValue().toDouble(), c.maximum);
+        EXPECT_EQ(range->minimumStepSize().toDouble(), 1);
+        EXPECT_EQ(bool(Describe(control.get())->state().readOnly), !c.settable);
+
+        ToldScreenReaders told;
+        range->setCurrentValue(c.minimum + 1.4);
+        const double expected = c.settable ? c.minimum + 1 : c.value;
+        EXPECT_EQ(range->currentValue().toDouble(), expected)
+            << "a screen reader moves a slider, never a progress bar";
+        EXPECT_EQ(told.Events(),
+                  c.settable ? QStringLiteral("ValueChanged %1").arg(expected).toStdString() : "");
+    }
+    const AccessibleRange reversed = ScreenReaderRange(100, 0, 40);
+    EXPECT_EQ((std::vector<double>{reversed.minimum, reversed.maximum, reversed.value}),
+              (std::vector<double>{0, 100, 40}))
+        << "a range given high end first is read low end first";
+}
+
+TEST_F(ControlAccessibility, ScreenReadersHearEveryMoveOfASliderOrProgressBar) {
+    ASSERT_TRUE(MakeControl("<slider>" + DrawnTexture("channelempty", "") + "</slider>"));
+    auto* slider = static_cast<CSkinSliderCtrl*>(control.get());
+    {
+        ToldScreenReaders told;
+        slider->SetFocus();
+        QTest::keyClick(slider->Widget(), Qt::Key_Right);
+        slider->SetPos(80);
+        slider->SetRange(0, 60);
+        EXPECT_EQ(told.Events(), "ValueChanged 51 | ValueChanged 80 | ValueChanged 60");
+    }
+    slider->EnableWindow(false);
+    Describe(slider)->valueInterface()->setCurrentValue(10);
+    EXPECT_EQ(slider->GetPos(), 60) << "a disabled slider is not moved";
+
+    ASSERT_TRUE(MakeControl("<progressbar>" + DrawnTexture("empty", "") + "</progressbar>"));
+    auto* bar = static_cast<CSkinProgressbar*>(control.get());
+    ToldScreenReaders told;
+    bar->SetPos(70);
+    bar->SetPos(70);
+    bar->SetPos(500);
+    EXPECT_EQ(told.Events(), "ValueChanged 70 | ValueChanged 100")
+        << "told when the position changes, not when it stays";
+}
+
+// ---- List boxes and combo boxes --------------------------------------------------------------
+
+TEST_F(ControlAccessibility, AListBoxListsItsRowsAndTheSelectionFollowsTheKeys) {
+    // Rows 20 high in a list 50 high: the third row shows in part, the fourth not at all.
+    ASSERT_TRUE(
+        MakeControl("<listbox><offsetx>10</offsetx><offsety>5</offsety><width>80"
+                    "</width><height>50</height><itemheight>20</itemheight>" +
+                    ItemsXml(4, 1) + "</listbox>"));
+    auto* list = static_cast<CSkinListBox*>(control.get());
+    QAccessibleInterface* described = Describe(list);
+    ASSERT_EQ(described->childCount(), 4);
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface* item = described->child(i);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(bool(item->state().selected), i == 1) << i;
+        names << item->text(QAccessible::Name);
+    }
+    EXPECT_EQ(names, (QStringList{"A", "AA", "AAA", "AAAA"}));
+    EXPECT_EQ(described->child(2)->rect(),
+              QRect(list->Widget()->mapToGlobal(QPoint(0, 40)), QSize(80, 10)));
+    EXPECT_TRUE(described->child(3)->state().invisible);
+
+    list->SetFocus();
+    EXPECT_EQ(described->focusChild(), described->child(1));
+    {
+        ToldScreenReaders told;
+        QTest::keyClick(list->Widget(), Qt::Key_Down);
+        EXPECT_EQ(told.Events(), "Selection 2 | Focus 2");
+    }
+    EXPECT_TRUE(described->child(2)->state().focused);
+
+    QCoreApplication::sendPostedEvents();
+    parent.commands.clear();
+    described->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(list->GetCurSel(), 0) << "a screen reader picks a row as a click does";
+    ASSERT_EQ(parent.commands.size(), 1u);
+    EXPECT_EQ(HIWORD(parent.commands[0].wParam), LBN_SELCHANGE);
+
+    list->SetItems({"One"});
+    EXPECT_EQ(described->childCount(), 1);
+    EXPECT_EQ(described->child(0)->text(QAccessible::Name), "One");
+}
+
+TEST_F(ControlAccessibility, AComboBoxTellsItsChoiceAndItsListAndAScreenReaderChooses) {
+    ASSERT_TRUE(
+        MakeControl("<combobox><width>80</width><height>20</height><accessiblename>"
+                    "Colour</accessiblename><droplist><itemheight>15</itemheight>"
+                    "</droplist>" +
+                    ItemsXml(3, 0) + "</combobox>"));
+    auto* combo = static_cast<CSkinCombo*>(control.get());
+    QAccessibleInterface* described = Describe(combo);
+    ASSERT_EQ(described->childCount(), 3);
+    EXPECT_TRUE(described->child(0)->state().selected);
+    EXPECT_EQ(described->child(2)->text(QAccessible::Name), "AAA");
+    EXPECT_TRUE(described->state().expandable);
+    EXPECT_FALSE(described->state().expanded);
+
+    // Pressing the combo opens its list, which a screen reader reads as a list of its own.
+    {
+        ToldScreenReaders told;
+        described->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(combo->DropList());
+        EXPECT_TRUE(described->state().expanded);
+        combo->DropList()->SetCurrentRow(1);
+        EXPECT_EQ(told.Events(), "StateChanged expanded | Selection 1");
+    }
+    QAccessibleInterface* dropped = Describe(combo->DropList());
+    EXPECT_EQ(dropped->role(), QAccessible::List);
+    EXPECT_EQ(dropped->text(QAccessible::Name), "Colour");
+    ASSERT_EQ(dropped->childCount(), 3);
+    EXPECT_TRUE(dropped->child(1)->state().selected);
+    EXPECT_FALSE(dropped->child(1)->state().invisible);
+    {
+        ToldScreenReaders told;
+        dropped->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(combo->DropList());
+        EXPECT_EQ(told.Events(), "Selection 2 | ValueChanged AAA | StateChanged expanded");
+    }
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(described->text(QAccessible::Value), "AAA");
+    EXPECT_EQ(described->text(QAccessible::Name), "Colour");
+
+    // Choosing one of the combo's own items, also while its list is open.
+    parent.commands.clear();
+    described->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(combo->DropList());
+    described->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(combo->DropList());
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(described->text(QAccessible::Value), "AA");
+    ASSERT_EQ(parent.commands.size(), 1u);
+    EXPECT_EQ(HIWORD(parent.commands[0].wParam), CBN_SELCHANGE);
 }
 
 // ---- Buttons ------------------------------------------------------------------------------

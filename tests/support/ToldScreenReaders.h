@@ -36,6 +36,14 @@ private:
                 line = "ValueChanged " +
                        static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
                 break;
+            case QAccessible::StateChanged: {
+                const QAccessible::State changed =
+                    static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+                line = "StateChanged";
+                if (changed.expanded) line += " expanded";
+                if (changed.checked) line += " checked";
+                break;
+            }
             case QAccessible::NameChanged:
                 line = "NameChanged";
                 break;
