@@ -14,6 +14,7 @@ constexpr WORD kFrameState = 0;
 
 void LoadOwnFrame(pugi::xml_node element, SkinFrameRecord& record) {
     ApplyIdRule(element, record.id);
+    LoadCommonControlItems(element, record);
     ReadPlaceAndSize(element, record);
     XmlReadInt(element, "visible", record.visible);
     for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {

@@ -16,7 +16,8 @@ struct SkinFrameRecord : SkinControlRecord {
 };
 
 // Reads a frame element into the record: the frame it inherits from first
-// (//frame[@name=...]), then its own id, place, size, visible flag and pictures. Every
+// (//frame[@name=...]), then its own id, accessible name, place, size, visible flag and
+// pictures. Every
 // picture is the state-0 picture, the last one wins; a width or height still 0 when a
 // picture is stored becomes that picture's.
 void LoadFrameRecord(pugi::xml_node element, SkinFrameRecord& record);
@@ -37,6 +38,9 @@ public:
     // The frame owns the controls created inside it.
     void AddControl(std::unique_ptr<CWnd> control);
     const std::vector<std::unique_ptr<CWnd>>& Controls() const { return m_controls; }
+
+    // A group of controls to screen readers, named by the skin.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Grouping; }
 
 protected:
     // The pointer over a frame is not tracked.

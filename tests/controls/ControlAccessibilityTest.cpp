@@ -90,6 +90,7 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
         QAccessible::Role role;
         QString accessibleName;
         QString value;
+        bool tabStop = true;
     } cases[] = {
         {"a static is named by its text", "<static>" + box + "<text>Hello</text></static>",
          QAccessible::StaticText, "Hello", ""},
@@ -118,6 +119,8 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
         {"a combo box without a choice shows its text",
          "<combobox>" + box + named + "<text>Pick</text>" + ItemsXml(3) + "</combobox>",
          QAccessible::ComboBox, "Volume", "Pick"},
+        {"a frame groups controls", "<frame>" + box + named + "<visible>1</visible></frame>",
+         QAccessible::Grouping, "Volume", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +130,7 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
         EXPECT_EQ(described->role(), c.role);
         EXPECT_EQ(described->text(QAccessible::Name).toStdString(), c.accessibleName.toStdString());
         EXPECT_EQ(described->text(QAccessible::Value).toStdString(), c.value.toStdString());
-        EXPECT_TRUE(described->state().focusable);
+        EXPECT_EQ(bool(described->state().focusable), c.tabStop);
     }
     EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
 }
