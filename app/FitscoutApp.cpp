@@ -1,10 +1,11 @@
 #include "app/FitscoutApp.h"
 
 #include "app/FitscoutDlg.h"
+#include "app/ProductConfig.h"
 
 bool CFitscoutApp::InitInstance() {
     CWinApp::InitInstance();
-    SetRegistryKey(QStringLiteral("Norvale"));
+    SetRegistryKey(QLatin1String(ProductConfig::kProfileKey));
     CFitscoutDlg dialog;  // reads the display adapters
     m_pMainWnd = &dialog;
     dialog.DoModal();

@@ -10,7 +10,6 @@
 #include "platform/Dc.h"
 #include "platform/WinApp.h"
 #include "skinning/imaging/Texture.h"
-#include "skinning/resources/ControlIdMap.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
 
@@ -40,8 +39,7 @@ void CFitscoutDlg::DoDataExchange(CDataExchange* dx) {
 bool CFitscoutDlg::OnInitDialog() {
     // The look comes from the skin alone: no caption, no frame.
     SetStyle(WS_CLIPCHILDREN);
-    for (const ProductConfig::TileInfo& tile : ProductConfig::kTiles)
-        RegisterControlId(QString::fromLatin1(tile.controlName), static_cast<UINT>(tile.id));
+    RegisterTileControlIds();
 
     m_skinText = OpenSkinAndReadText();
     if (m_skinText.isEmpty())
@@ -55,7 +53,8 @@ bool CFitscoutDlg::OnInitDialog() {
         return false;
     }
     CSkinDialog::OnInitDialog();
-    LayoutTiles();
+    // Available applications first; only they are enabled.
+    PlaceTiles(*this, PlanTileLayout(m_adapterIds));
     SelectSavedLanguage();
     // The icon shows in the task bar, not in the window, and reading its pictures costs
     // about as much as the whole first frame: it comes right after that frame.
@@ -83,17 +82,6 @@ bool CFitscoutDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
     }
     return CSkinDialog::OnCommand(wParam, lParam);
-}
-
-void CFitscoutDlg::LayoutTiles() {
-    for (const TilePlacement& place : PlanTileLayout(m_adapterIds)) {
-        CWnd* tile = GetDlgItem(static_cast<UINT>(place.tileId));
-        if (!tile) continue;  // a skin without this tile: the others still get their places
-        CRect client;
-        tile->GetClientRect(&client);
-        tile->MoveWindow(place.corner.x, place.corner.y, client.Width(), client.Height(), true);
-        tile->EnableWindow(place.enabled);
-    }
 }
 
 bool CFitscoutDlg::OnCmdMsg(UINT id, int code) {

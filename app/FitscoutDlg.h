@@ -30,8 +30,6 @@ protected:
     void OnPaint() override;
 
 private:
-    // Puts the tiles in their slots, available applications first, and enables only those.
-    void LayoutTiles();
     void SelectSavedLanguage();
 
     QString m_skinText;

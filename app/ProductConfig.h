@@ -8,6 +8,10 @@
 
 namespace ProductConfig {
 
+// The program's settings live under this key, in the file named after the program.
+inline constexpr char kProfileKey[] = "Norvale";
+inline constexpr char kProgramName[] = "fitscout";
+
 inline constexpr char kSiteHost[] = "www.norvale.example";
 inline constexpr char kSiteScheme[] = "https";
 inline constexpr char kReportPath[] = "/acc";

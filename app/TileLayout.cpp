@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "platform/Wnd.h"
+#include "skinning/resources/ControlIdMap.h"
+
 TileLayoutPlan PlanTileLayout(const TileAvailability& available) {
     std::vector<int> availableIds;
     std::vector<int> unavailableIds;
@@ -27,4 +30,20 @@ TileLayoutPlan PlanTileLayout(const AdapterIdList& adapterIds) {
         available[i] = IsTileAvailable(adapterIds, ProductConfig::kTiles[i]);
     }
     return PlanTileLayout(available);
+}
+
+void PlaceTiles(CWnd& dialog, const TileLayoutPlan& plan) {
+    for (const TilePlacement& place : plan) {
+        CWnd* tile = dialog.GetDlgItem(static_cast<UINT>(place.tileId));
+        if (!tile) continue;  // a skin without this tile: the others still get their places
+        CRect client;
+        tile->GetClientRect(&client);
+        tile->MoveWindow(place.corner.x, place.corner.y, client.Width(), client.Height(), true);
+        tile->EnableWindow(place.enabled);
+    }
+}
+
+void RegisterTileControlIds() {
+    for (const ProductConfig::TileInfo& tile : ProductConfig::kTiles)
+        RegisterControlId(QString::fromLatin1(tile.controlName), static_cast<UINT>(tile.id));
 }

@@ -6,6 +6,8 @@
 #include "app/GraphicsCheck.h"
 #include "app/ProductConfig.h"
 
+class CWnd;
+
 struct TilePlacement {
     int tileId = 0;
     bool enabled = false;
@@ -22,3 +24,13 @@ TileLayoutPlan PlanTileLayout(const TileAvailability& available);
 
 // The plan for a PC with these display adapters.
 TileLayoutPlan PlanTileLayout(const AdapterIdList& adapterIds);
+
+// Moves each tile of the plan that `dialog` holds to its slot and enables only the
+// available ones; a tile the skin lacks is passed over. The main dialog does this after its
+// build, and the skin tool's picture of the window "main" does the same.
+void PlaceTiles(CWnd& dialog, const TileLayoutPlan& plan);
+
+// Enters the tiles' control names (ID_GAME_DECK, ...) in the control-id map, as the main
+// dialog does before it builds its window; the skin tool does the same before it reads a
+// skin.
+void RegisterTileControlIds();

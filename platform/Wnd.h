@@ -142,6 +142,10 @@ public:
     // their paint handler draws. Give it back with ReleaseDC.
     CDC* GetDC();
     int ReleaseDC(CDC* dc);
+    // What the window and its child windows paint, as a picture of the window's size, over
+    // an opaque `underneath` (what a window holds before it first paints). The window need
+    // not be shown; the screen is not touched.
+    QImage PrintWindow(QRgb underneath) const;
 
     // ---- Shape and layering ------------------------------------------------------------
     // Limits the visible and clickable area; nullopt removes the limit.

@@ -1,4 +1,5 @@
 // CWnd: painting, the window's shape and layered pictures.
+#include <QImage>
 #include <QWidget>
 #include <utility>
 
@@ -78,4 +79,14 @@ bool CWnd::UpdateLayeredWindow(const QPoint& screenPos, const QSize& size, const
     ReportMoveAndSize();
     m_widget->update();
     return true;
+}
+
+QImage CWnd::PrintWindow(QRgb underneath) const {
+    if (!m_widget) return {};
+    QImage picture(m_widget->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor::fromRgb(underneath));
+    // The whole window, at its own place: with its mask, the painted part would be moved
+    // to the picture's corner.
+    m_widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+    return picture;
 }

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <utility>
 
 namespace {
 
 struct ModuleState {
+    bool allowed = true;
     QString fileOverride;
     QString loadedFile;  // the file the entry point below came from
     CreateBrowserEngineFunction create = nullptr;
@@ -37,12 +39,16 @@ QString BrowserModuleFile() {
                            QStringLiteral(FITSCOUT_BROWSER_MODULE_RELATIVE_FILE));
 }
 
+bool SetBrowserEngineAllowed(bool allowed) {
+    return std::exchange(State().allowed, allowed);
+}
+
 void SetBrowserModuleFileForTest(const QString& file) {
     State().fileOverride = file;
 }
 
 std::unique_ptr<IBrowserEngine> CreateBrowserEngine(QWidget* host, IBrowserEngineEvents* events) {
-    if (!host) return nullptr;
+    if (!host || !State().allowed) return nullptr;
     const CreateBrowserEngineFunction create = EntryPoint();
     if (!create) return nullptr;
     return std::unique_ptr<IBrowserEngine>(create(kBrowserEngineInterfaceVersion, host, events));

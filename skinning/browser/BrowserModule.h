@@ -15,5 +15,9 @@ std::unique_ptr<IBrowserEngine> CreateBrowserEngine(QWidget* host, IBrowserEngin
 // program is installed and in the build tree.
 QString BrowserModuleFile();
 
+// Whether browsers get an engine (true at start). The skin checker builds windows without
+// one: it reads the browser elements and needs no page. Gives the setting it replaces.
+bool SetBrowserEngineAllowed(bool allowed);
+
 // Tests: load the module from another file (empty: the usual one) from now on.
 void SetBrowserModuleFileForTest(const QString& file);

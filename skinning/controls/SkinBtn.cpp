@@ -11,25 +11,23 @@ namespace {
 
 constexpr UINT kRepeatTimerId = 1;
 
-UINT ButtonStateNumber(const QString& name) {
-    if (name == QLatin1String("down")) return kButtonDown;
-    if (name == QLatin1String("hover")) return kButtonHover;
-    if (name == QLatin1String("disabled")) return kButtonDisabled;
-    return kButtonUp;  // "up" and every unknown name
-}
+// "up" first: every unknown name counts as up.
+constexpr SkinStateName kButtonStates[] = {{"up", kButtonUp},
+                                           {"down", kButtonDown},
+                                           {"hover", kButtonHover},
+                                           {"disabled", kButtonDisabled}};
 
 void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
-    const auto store = [&record](const QString& state, QImage picture, const QStringList& texts) {
-        const UINT number = ButtonStateNumber(state);
-        record.StorePicture(number, std::move(picture));
-        if (number == kButtonUp) record.upTexts = texts;
+    const auto store = [&record](UINT state, QImage picture, const QStringList& texts) {
+        record.StorePicture(state, std::move(picture));
+        if (state == kButtonUp) record.upTexts = texts;
         // The button is as large as its up picture.
         if (const QImage* up = record.Picture(kButtonUp)) {
             if (record.width == 0) record.width = static_cast<UINT>(up->width());
             if (record.height == 0) record.height = static_cast<UINT>(up->height());
         }
     };
-    ForEachStateTexture(element, "button", store);
+    ForEachStateTexture(element, "button", kButtonStates, store);
 }
 
 // Framework commands a button may carry, and the string that names each.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/Dc.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 void ReadRangeValues(pugi::xml_node element, SkinRangeValues& values) {
@@ -61,4 +62,26 @@ void DrawPlainChannel(CDC* dc, const CRect& client, int left, int right) {
     if (!dc) return;
     const int middle = client.top + (client.bottom - client.top) / 2;
     dc->Rectangle(left, middle - 5, right, middle + 5);
+}
+
+void NoteChannelPairing(pugi::xml_node element, const char* emptyState, const QImage* empty,
+                        const char* fullState, const QImage* full) {
+    if (!SkinListening() || (!empty && !full)) return;
+    const QString kind = QString::fromUtf8(element.name());
+    if (!empty || !full) {
+        NoteSkin(element, QStringLiteral("the %1 has a \"%2\" picture but no \"%3\": the pictures "
+                                         "go as a pair, and a plain bar is drawn instead")
+                              .arg(kind, QLatin1String(empty ? emptyState : fullState),
+                                   QLatin1String(empty ? fullState : emptyState)));
+        return;
+    }
+    if (empty->size() == full->size()) return;
+    NoteSkin(element, QStringLiteral("the %1's \"%2\" picture is %3 x %4, its \"%5\" picture %6 x "
+                                     "%7: give both the same size")
+                          .arg(kind, QLatin1String(fullState))
+                          .arg(full->width())
+                          .arg(full->height())
+                          .arg(QLatin1String(emptyState))
+                          .arg(empty->width())
+                          .arg(empty->height()));
 }

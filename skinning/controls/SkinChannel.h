@@ -60,3 +60,8 @@ void DrawChannelPictures(CDC* dc, const CRect& client, int x0, int f, const QIma
 // The plain channel: a rectangle with the context's pen and brush from left to right,
 // 10 pixels high, centred vertically in the client rectangle.
 void DrawPlainChannel(CDC* dc, const CRect& client, int left, int right);
+
+// Tells the skin checker when the two channel pictures of `element` break their pairing:
+// one without the other (the plain bar is drawn instead), or two of different sizes.
+void NoteChannelPairing(pugi::xml_node element, const char* emptyState, const QImage* empty,
+                        const char* fullState, const QImage* full);

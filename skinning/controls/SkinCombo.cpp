@@ -11,9 +11,8 @@ namespace {
 // screen shows more of it anyway.
 constexpr qint64 kMaxDropListSide = 8192;
 
-WORD ComboStateNumber(const QString& name) {
-    return name == QLatin1String("hover") ? kComboHover : kComboNormal;
-}
+// "normal" first: every unknown name counts as it.
+constexpr SkinStateName kComboStates[] = {{"normal", kComboNormal}, {"hover", kComboHover}};
 
 void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
     LoadStatic(element, record);
@@ -21,9 +20,11 @@ void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
     XmlReadExtent(element, "droplist/paddingleft", record.rowPaddingLeft);
     XmlReadExtent(element, "droplist/paddingright", record.rowPaddingRight);
     LoadItems(element, record.items);
-    ForEachStateTexture(element, "combobox",
-                        [&record](const QString& state, QImage picture, const QStringList&) {
-                            record.comboPictures[ComboStateNumber(state)] = std::move(picture);
+    // After the static reading of the same textures, which knows no state names: this
+    // reading answers for them.
+    ForEachStateTexture(element, "combobox", kComboStates,
+                        [&record](UINT state, QImage picture, const QStringList&) {
+                            record.comboPictures[WORD(state)] = std::move(picture);
                         });
 }
 

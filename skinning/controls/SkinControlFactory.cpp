@@ -11,6 +11,7 @@
 #include "skinning/controls/SkinProgressbar.h"
 #include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/controls/SkinStatic.h"
+#include "skinning/resources/SkinNotes.h"
 
 namespace {
 
@@ -64,10 +65,23 @@ const Kind kKinds[] = {
      true},
 };
 
-const Kind* FindKind(pugi::xml_node element) {
+const Kind* FindKind(std::string_view name) {
     for (const Kind& kind : kKinds)
-        if (std::strcmp(element.name(), kind.name) == 0) return &kind;
+        if (name == kind.name) return &kind;
     return nullptr;
+}
+
+const Kind* FindKind(pugi::xml_node element) {
+    if (element.type() != pugi::node_element) return nullptr;
+    return FindKind(std::string_view(element.name()));
+}
+
+std::unique_ptr<CWnd> Create(const Kind& kind, pugi::xml_node element, CWnd* parent) {
+    // What the loaders note about fonts and pictures deep down belongs to this element.
+    const CSkinNoteContext context(element);
+    std::unique_ptr<CWnd> control = kind.create(element, parent);
+    if (control) TraceControlMade(element, control.get());
+    return control;
 }
 
 }  // namespace
@@ -75,7 +89,7 @@ const Kind* FindKind(pugi::xml_node element) {
 std::unique_ptr<CWnd> CreateSkinControl(pugi::xml_node element, CWnd* parent) {
     const Kind* kind = FindKind(element);
     if (!kind) return nullptr;
-    std::unique_ptr<CWnd> control = kind->create(element, parent);
+    std::unique_ptr<CWnd> control = Create(*kind, element, parent);
     if (control) control->BringWindowToTop();
     return control;
 }
@@ -83,5 +97,16 @@ std::unique_ptr<CWnd> CreateSkinControl(pugi::xml_node element, CWnd* parent) {
 std::unique_ptr<CWnd> CreateFrameControl(pugi::xml_node element, CWnd* frame) {
     const Kind* kind = FindKind(element);
     if (!kind || !kind->inFrames) return nullptr;
-    return kind->create(element, frame);
+    return Create(*kind, element, frame);
+}
+
+bool IsSkinControlKind(std::string_view name, bool inFrame) {
+    const Kind* kind = FindKind(name);
+    return kind && (kind->inFrames || !inFrame);
+}
+
+std::vector<const char*> SkinControlKindNames() {
+    std::vector<const char*> names;
+    for (const Kind& kind : kKinds) names.push_back(kind.name);
+    return names;
 }

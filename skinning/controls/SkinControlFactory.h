@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 #include <pugixml.hpp>
 
 class CWnd;
@@ -15,3 +17,10 @@ std::unique_ptr<CWnd> CreateSkinControl(pugi::xml_node element, CWnd* parent);
 // nest), created as a child of `frame` in creation order, without raising it; null for any
 // other element or node.
 std::unique_ptr<CWnd> CreateFrameControl(pugi::xml_node element, CWnd* frame);
+
+// Whether a window (inFrame false) or a frame (inFrame true) creates a control for an
+// element of this name.
+bool IsSkinControlKind(std::string_view name, bool inFrame);
+
+// The element names of every control kind.
+std::vector<const char*> SkinControlKindNames();

@@ -1,10 +1,18 @@
 #include "skinning/controls/SkinControlRecord.h"
 
+#include <QStringList>
+
 #include "platform/WinApp.h"
 #include "skinning/controls/SkinCtrlBase.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/Texture.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
+
+namespace {
+// Which state a texture serves: the static part of a combo box reads its textures too.
+const char kStateQuestion[] = "state";
+}  // namespace
 
 void ReadPlaceAndSize(pugi::xml_node element, SkinControlRecord& record) {
     XmlReadExtent(element, "offsetx", record.x);
@@ -29,16 +37,54 @@ bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& re
     return true;
 }
 
-void ForEachStateTexture(pugi::xml_node element, const char* kind, const StateTextureStore& store) {
+UINT StateNumberOf(SkinStateNames names, const QString& state, pugi::xml_node texture,
+                   const char* kind) {
+    if (names.empty()) {
+        const QByteArray digits = state.toUtf8();
+        const std::optional<std::uint32_t> number =
+            XmlParseUIntIfNumber(std::string_view(digits.constData(), size_t(digits.size())));
+        if (number)
+            AnswerSkinQuestion(texture, kStateQuestion);
+        else if (SkinListening())
+            NoteSkinQuestion(texture, kStateQuestion,
+                             QStringLiteral("state \"%1\" is no number: a %2 texture's state is a "
+                                            "number, and this one counts as 0")
+                                 .arg(state, QString::fromUtf8(texture.parent().name())));
+        return number.value_or(0);
+    }
+    for (const SkinStateName& entry : names) {
+        if (state != QLatin1String(entry.name)) continue;
+        AnswerSkinQuestion(texture, kStateQuestion);
+        return entry.number;
+    }
+    if (SkinListening()) {
+        QStringList known;
+        for (const SkinStateName& entry : names) known.append(QLatin1String(entry.name));
+        const QString nearest = NearestName(state, known);
+        const QString hint = nearest.isEmpty()
+                                 ? known.join(QStringLiteral(", "))
+                                 : QStringLiteral("did you mean \"%1\"?").arg(nearest);
+        NoteSkinQuestion(texture, kStateQuestion,
+                         QStringLiteral("state \"%1\" is no %2 state (%3): it counts as \"%4\"")
+                             .arg(state, QLatin1String(kind), hint, known.first()));
+    }
+    return names.front().number;
+}
+
+void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateNames names,
+                         const StateTextureStore& store) {
     for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
         const std::optional<QString> state = XmlGetAttribute(texture, "state");
         if (!state) {
-            AfxMessageBox(
-                QStringLiteral("No state defined for %1 texture.").arg(QLatin1String(kind)), MB_OK);
+            const QString message =
+                QStringLiteral("No state defined for %1 texture.").arg(QLatin1String(kind));
+            AfxMessageBox(message, MB_OK);
+            NoteSkinQuestion(texture, kStateQuestion, message);
             continue;
         }
+        const UINT number = StateNumberOf(names, *state, texture, kind);
         QStringList texts;
         QImage picture = LoadTexture(texture, &texts);
-        if (!picture.isNull()) store(*state, std::move(picture), texts);
+        if (!picture.isNull()) store(number, std::move(picture), texts);
     }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <pugixml.hpp>
+#include <span>
 
 #include "platform/WinTypes.h"
 
@@ -57,10 +58,27 @@ void LoadCommonControlItems(pugi::xml_node element, SkinControlRecord& record);
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style);
 
-// Hands every texture child of `element` with its state name, its picture and the texts
+// One state name of a control kind and the state number it stands for.
+struct SkinStateName {
+    const char* name;
+    UINT number;
+};
+
+// The states a kind names its textures by. The first is the kind's default: a name not in
+// the list counts as it. An empty list means the states are numbers ("0", "1", ...), and
+// text that is no number counts as 0.
+using SkinStateNames = std::span<const SkinStateName>;
+
+// The state number a texture's state attribute stands for. A name the kind does not know
+// is noted for the skin checker.
+UINT StateNumberOf(SkinStateNames names, const QString& state, pugi::xml_node texture,
+                   const char* kind);
+
+// Hands every texture child of `element` with its state number, its picture and the texts
 // drawn onto the picture (in order) to `store`, in document order. A texture without a
 // state attribute shows "No state defined for <kind> texture." and is skipped, as is one
 // whose picture cannot be made.
 using StateTextureStore =
-    std::function<void(const QString& state, QImage picture, const QStringList& drawnTexts)>;
-void ForEachStateTexture(pugi::xml_node element, const char* kind, const StateTextureStore& store);
+    std::function<void(UINT state, QImage picture, const QStringList& drawnTexts)>;
+void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateNames names,
+                         const StateTextureStore& store);

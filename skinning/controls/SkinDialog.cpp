@@ -32,21 +32,27 @@ void CSkinDialog::BuildFromSkin(QString skinText, QString windowId) {
     DestroyControls();
     CSkinDocument document;
     if (!document.LoadXml(skinText)) return;
+    BuildFromDocument(document, windowId);
+}
+
+bool CSkinDialog::BuildFromDocument(const CSkinDocument& document, const QString& windowId) {
+    DestroyControls();
     try {
         const pugi::xml_node window =
             XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});
         if (!window) {
             AfxMessageBox(
                 QStringLiteral("Could not find window definition in XML for: ") + windowId, MB_OK);
-            return;
+            return false;
         }
-        BuildWindow(window);
+        return BuildWindow(window);
     } catch (const CSkinError& error) {
         AfxMessageBox(error.Message(), MB_OK);
+        return false;
     }
 }
 
-void CSkinDialog::BuildWindow(pugi::xml_node window) {
+bool CSkinDialog::BuildWindow(pugi::xml_node window) {
     int width = 0;
     int height = 0;
     XmlReadExtent(window, "width", width);
@@ -55,7 +61,9 @@ void CSkinDialog::BuildWindow(pugi::xml_node window) {
     m_focusColour = focusColour ? ReadColor(focusColour) : kDefaultFocusColour;
 
     QImage picture;
-    if (const pugi::xml_node texture = window.child("texture")) picture = LoadTexture(texture);
+    // Only the first texture counts.
+    if (const pugi::xml_node texture = XmlSelectSingleNode(window, "texture"))
+        picture = LoadTexture(texture);
     // Without a picture of its own (none given, or it could not be read) a window with a
     // size shows the placeholder; one built before keeps its background.
     if (picture.isNull() && !m_background && width != 0 && height != 0)
@@ -68,7 +76,7 @@ void CSkinDialog::BuildWindow(pugi::xml_node window) {
         !FitsInPicture(width ? width : base.width(), height ? height : base.height())) {
         AfxMessageBox(QStringLiteral("Could not create window. No texture or window size given."),
                       MB_OK);
-        return;
+        return false;
     }
     if (!picture.isNull()) SetBackground(picture);
 
@@ -87,6 +95,7 @@ void CSkinDialog::BuildWindow(pugi::xml_node window) {
         if (height != 0) rect.bottom = rect.top + height;
         MoveWindow(rect, true);
     }
+    return true;
 }
 
 void CSkinDialog::SetBackground(const QImage& picture) {
@@ -156,6 +165,27 @@ LRESULT CSkinDialog::OnPrint(CDC* dc, UINT) {
     painter->drawPixmap(0, 0, *m_background);
     painter->restore();
     return 0;
+}
+
+QImage CSkinDialog::GrabWindowPicture() {
+    CRect rect;
+    GetWindowRect(&rect);
+    if (rect.IsRectEmpty() || !m_background) return {};
+    // The picture's edge pixels with alpha 253 and 254 lie within the shape and are drawn
+    // over what the window holds before its first paint: black, as on the screen.
+    QImage picture = PrintWindow(0xFF000000u).convertToFormat(QImage::Format_ARGB32);
+    const QImage overlay = m_transparentPart ? m_transparentPart->OverlayPicture() : QImage();
+    const std::optional<QRegion> shape = GetWindowRgn();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!shape || shape->contains(QPoint(x, y)))
+                row[x] |= 0xFF000000u;  // the window is opaque within its shape
+            else
+                row[x] = overlay.valid(x, y) ? overlay.pixel(x, y) : 0u;
+        }
+    }
+    return picture;
 }
 
 QImage MakeWindowPlaceholder(int width, int height) {

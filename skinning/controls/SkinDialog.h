@@ -14,6 +14,8 @@
 #include "platform/Dialog.h"
 #include "skinning/imaging/TransparentPartOfDlg.h"
 
+class CSkinDocument;
+
 class CSkinDialog : public CDialog {
 public:
     explicit CSkinDialog(DialogTemplate dialogTemplate, CWnd* parent = nullptr);
@@ -22,6 +24,10 @@ public:
     // Builds the dialog from the window element with id `windowId` of `skinText`. Reports
     // its own failures in message boxes. A new build replaces the controls of the last.
     void BuildFromSkin(QString skinText, QString windowId);
+    // The same from a document parsed already (the skin tool builds every window of one
+    // document, once per language). Answers whether the window element was found and had a
+    // picture or a size; its failures are reported as BuildFromSkin reports them.
+    bool BuildFromDocument(const CSkinDocument& document, const QString& windowId);
     // Background, window shape, size and companion from `picture` (kept as a copy).
     void SetBackground(const QImage& picture);
 
@@ -31,6 +37,10 @@ public:
     // The colour of the ring that marks the control holding the keyboard focus: the
     // window element's focuscolor, else the default.
     QRgb FocusColour() const { return m_focusColour; }
+
+    // What the window shows on the screen, alpha included: within its shape, what it paints
+    // with its controls (opaque); outside, the translucent pixels its companion shows.
+    QImage GrabWindowPicture();
 
 protected:
     int OnCreate() override;
@@ -44,7 +54,7 @@ protected:
 
 private:
     void DestroyControls();
-    void BuildWindow(pugi::xml_node window);
+    bool BuildWindow(pugi::xml_node window);
 
     std::unique_ptr<CTransparentPartOfDlg> m_transparentPart;
     std::vector<std::unique_ptr<CWnd>> m_controls;  // creation order

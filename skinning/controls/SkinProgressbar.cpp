@@ -9,9 +9,8 @@
 
 namespace {
 
-UINT ProgressbarStateNumber(const QString& name) {
-    return name == QLatin1String("full") ? kProgressFull : kProgressEmpty;
-}
+// "empty" first: every unknown name counts as it.
+constexpr SkinStateName kProgressStates[] = {{"empty", kProgressEmpty}, {"full", kProgressFull}};
 
 }  // namespace
 
@@ -22,12 +21,14 @@ void LoadProgressbar(pugi::xml_node element, ProgressbarDesc& record) {
         XmlReadExtent(own, "offsetx", record.x);
         XmlReadExtent(own, "offsety", record.y);
         ReadRangeValues(own, record);
-        ForEachStateTexture(own, "progressbar",
-                            [&record](const QString& state, QImage picture, const QStringList&) {
-                                record.StorePicture(ProgressbarStateNumber(state),
-                                                    std::move(picture));
+        ForEachStateTexture(own, "progressbar", kProgressStates,
+                            [&record](UINT state, QImage picture, const QStringList&) {
+                                record.StorePicture(state, std::move(picture));
                             });
     });
+    NoteChannelPairing(element, kProgressStates[kProgressEmpty].name,
+                       record.Picture(kProgressEmpty), kProgressStates[kProgressFull].name,
+                       record.Picture(kProgressFull));
     // Once every texture is read, so that they may come in any order.
     if (const QImage* empty = record.Picture(kProgressEmpty)) {
         record.width = static_cast<UINT>(empty->width());

@@ -15,20 +15,12 @@ constexpr int kPlainKnobRadius = 10;
 constexpr QRgb kPlainKnob = 0xFFFFFFFFu;
 constexpr QRgb kPlainKnobHover = 0xFFC8C8C8u;
 
-UINT SliderStateNumber(const QString& name) {
-    if (name == QLatin1String("channelfull")) return kSliderChannelFull;
-    if (name == QLatin1String("knob")) return kSliderKnob;
-    if (name == QLatin1String("knobhover")) return kSliderKnobHover;
-    if (name == QLatin1String("knobdisabled")) return kSliderKnobDisabled;
-    return kSliderChannelEmpty;  // "channelempty" and every unknown name
-}
-
-// Sliders alone read an id that names no registered control as a number.
-void ApplySliderIdRule(pugi::xml_node element, UINT& id) {
-    if (!ApplyIdRule(element, id) || id != 0) return;
-    const QByteArray text = XmlGetAttribute(element, "id").value_or(QString()).toUtf8();
-    id = XmlParseUInt(std::string_view(text.constData(), static_cast<size_t>(text.size())));
-}
+// "channelempty" first: every unknown name counts as it.
+constexpr SkinStateName kSliderStates[] = {{"channelempty", kSliderChannelEmpty},
+                                           {"channelfull", kSliderChannelFull},
+                                           {"knob", kSliderKnob},
+                                           {"knobhover", kSliderKnobHover},
+                                           {"knobdisabled", kSliderKnobDisabled}};
 
 // As wide as the channel and a knob (half a knob at each end), as high as the taller of
 // the two.
@@ -45,19 +37,23 @@ void SizeFromPictures(SliderDesc& record) {
 
 void LoadSlider(pugi::xml_node element, SliderDesc& record) {
     LoadWithInherit(element, "slider", [&record](pugi::xml_node own) {
-        ApplySliderIdRule(own, record.id);
+        // Sliders alone read an id that names no registered control as a number.
+        ApplyIdRule(own, record.id, IdText::NameOrNumber);
         LoadCommonControlItems(own, record);
         XmlReadExtent(own, "offsetx", record.x);
         XmlReadExtent(own, "offsety", record.y);
         ReadRangeValues(own, record);
         XmlReadInt(own, "pagesize", record.pageSize);
-        ForEachStateTexture(own, "slider",
-                            [&record](const QString& state, QImage picture, const QStringList&) {
-                                record.StorePicture(SliderStateNumber(state), std::move(picture));
+        ForEachStateTexture(own, "slider", kSliderStates,
+                            [&record](UINT state, QImage picture, const QStringList&) {
+                                record.StorePicture(state, std::move(picture));
                             });
     });
     // Once every texture is read, so that they may come in any order.
     SizeFromPictures(record);
+    NoteChannelPairing(element, kSliderStates[kSliderChannelEmpty].name,
+                       record.Picture(kSliderChannelEmpty), kSliderStates[kSliderChannelFull].name,
+                       record.Picture(kSliderChannelFull));
 }
 
 CSkinSliderCtrl::CSkinSliderCtrl() : CSkinCtrlBase(QStringLiteral("SkinSlider")) {}

@@ -26,10 +26,11 @@ void ReadAlignment(pugi::xml_node element, const char* child, const char* near, 
 }
 
 void LoadStaticTextures(pugi::xml_node element, SkinStaticRecord& record) {
-    ForEachStateTexture(
-        element, "static", [&record](const QString& state, QImage picture, const QStringList&) {
-            record.StorePicture(XmlParseUInt(state.toStdString()), std::move(picture));
-        });
+    // Numbered states: only state 0 is drawn.
+    ForEachStateTexture(element, "static", {},
+                        [&record](UINT state, QImage picture, const QStringList&) {
+                            record.StorePicture(state, std::move(picture));
+                        });
 }
 
 void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {

@@ -5,7 +5,6 @@
 
 #include "skinning/imaging/FontDesc.h"
 #include "skinning/imaging/PrivateFontCollection.h"
-#include "skinning/resources/SkinArchive.h"
 
 CSkinTextRenderer::CSkinTextRenderer()
     : m_fontCollection(std::make_unique<CPrivateFontCollection>()) {
@@ -34,9 +33,9 @@ bool CSkinTextRenderer::SetFontFromSkin(const FontDesc& desc) {
         SetFontByName(desc.name, double(desc.size), desc.unit, desc.style);
         return true;
     }
-    const std::optional<QByteArray> bytes = ReadSkinFileBytes(desc.file);
-    if (!bytes) return false;
-    SetFontFromMemory(*bytes, desc.name, double(desc.size), desc.unit, desc.style);
+    if (!AddSkinFontFile(m_fontCollection.get(), desc.file)) return false;
+    m_font =
+        CreateSkinFont(m_fontCollection.get(), desc.name, double(desc.size), desc.style, desc.unit);
     return true;
 }
 

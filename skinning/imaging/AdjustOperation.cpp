@@ -5,6 +5,9 @@
 #include <QPainterPathStroker>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "platform/StartupTrace.h"
 #include "skinning/imaging/FontDesc.h"
@@ -13,7 +16,7 @@
 #include "skinning/imaging/SkinFont.h"
 #include "skinning/imaging/SkinText.h"
 #include "skinning/resources/LocalizedStrings.h"
-#include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -114,6 +117,40 @@ void DrawShape(pugi::xml_node op, QImage* picture, bool ellipse, bool filled) {
     painter.fillPath(QPainterPathStroker(pen).createStroke(outline), color);
 }
 
+// Tells the skin checker whether the whole string shows: laid out as it is drawn, but with
+// nothing trimmed, it must lie within its box and the picture, and break only between
+// words.
+template <class Place>
+void NoteTextFit(pugi::xml_node op, const TranslatableText& string, const CSkinFont& font,
+                 CSkinStringFormat format, const Place& place, const QImage& picture) {
+    if (string.text.isEmpty() || !font.IsUsable()) return;
+    format.trimming = StringTrimmingNone;
+    const CSkinTextLayout layout(string.text, font, format, place, &picture);
+    QRectF room = QRectF(picture.rect());
+    if constexpr (std::is_same_v<Place, QRectF>) room = room.intersected(place);
+    const QRectF shown = layout.BoundingRect();
+    constexpr double kSlack = 0.01;
+    QString why;
+    if (shown.left() < room.left() - kSlack || shown.right() > room.right() + kSlack)
+        why = QStringLiteral("%1 px wide, room for %2")
+                  .arg(qRound(shown.width()))
+                  .arg(qRound(room.width()));
+    else if (shown.top() < room.top() - kSlack || shown.bottom() > room.bottom() + kSlack)
+        why = QStringLiteral("%1 lines, %2 px high, room for %3")
+                  .arg(layout.LineCount())
+                  .arg(qRound(shown.height()))
+                  .arg(qRound(room.height()));
+    else if (layout.BreaksWords())
+        why = QStringLiteral("a word is wider than the box, %1 px, and is broken")
+                  .arg(qRound(room.width()));
+    if (why.isEmpty()) return;
+    if (string.id)
+        NoteSkinPerLanguage(op, QStringLiteral("string %1 does not fit its box").arg(*string.id),
+                            why);
+    else
+        NoteSkin(op, QStringLiteral("text \"%1\" does not fit its box: %2").arg(string.text, why));
+}
+
 void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
     const StartupTrace::Scope trace(StartupTrace::Phase::TextAndFonts);
     FontDesc font;
@@ -127,13 +164,13 @@ void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
     XmlReadExtent(op, "height", height);
     if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font"))
         LoadFont(fontElement, &font);
-    const QString text = ReadTranslatableText(op, "string");
-    if (drawnTexts && !text.isEmpty()) drawnTexts->append(text);
+    const TranslatableText string = ReadTranslatable(op, "string");
+    if (drawnTexts && !string.text.isEmpty()) drawnTexts->append(string.text);
 
     std::unique_ptr<CPrivateFontCollection> collection;
     if (!font.file.isEmpty()) {
         collection = std::make_unique<CPrivateFontCollection>();
-        collection->AddMemoryFont(ReadSkinFileBytes(font.file).value_or(QByteArray()));
+        AddSkinFontFile(collection.get(), font.file);
     }
     const CSkinFont skinFont =
         CreateSkinFont(collection.get(), font.name, double(font.size), font.style, font.unit);
@@ -150,23 +187,57 @@ void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QColor color = QColor::fromRgba(font.color);
-    if (width != 0 && height != 0)
-        DrawSkinString(&painter, text, skinFont, format, QRectF(x, y, width, height), color);
-    else
-        DrawSkinString(&painter, text, skinFont, format, QPointF(x, y), color);
+    if (width != 0 && height != 0) {
+        const QRectF box(x, y, width, height);
+        DrawSkinString(&painter, string.text, skinFont, format, box, color);
+        if (SkinListening()) NoteTextFit(op, string, skinFont, format, box, *picture);
+    } else {
+        DrawSkinString(&painter, string.text, skinFont, format, QPointF(x, y), color);
+        if (SkinListening()) NoteTextFit(op, string, skinFont, format, QPointF(x, y), *picture);
+    }
 }
+
+void Opacity(pugi::xml_node op, QImage* picture, QStringList*) {
+    unsigned percent = 100;
+    XmlReadInt(op, "percent", percent);
+    SetPictureOpacity(picture, percent);
+}
+
+struct AdjustOperationEntry {
+    const char* name;
+    void (*apply)(pugi::xml_node op, QImage* picture, QStringList* drawnTexts);
+};
+
+const AdjustOperationEntry kOperations[] = {
+    {"canvassize", [](pugi::xml_node op, QImage* p, QStringList*) { CanvasSize(op, p); }},
+    {"desaturate", [](pugi::xml_node, QImage* p, QStringList*) { DesaturatePicture(p); }},
+    {"opacity", Opacity},
+    {"rectangle",
+     [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, false, false); }},
+    {"circle", [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, true, false); }},
+    {"fillrect", [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, false, true); }},
+    {"fillcircle",
+     [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, true, true); }},
+    {"text", DrawText},
+};
 
 }  // namespace
 
-QString ReadTranslatableText(pugi::xml_node parent, const char* child) {
-    QString text;
-    XmlReadString(parent, child, text);
+TranslatableText ReadTranslatable(pugi::xml_node parent, const char* child) {
+    TranslatableText text;
+    XmlReadString(parent, child, text.text);
     const QString translated = QStringLiteral("%1[@translate=\"1\"]").arg(QLatin1String(child));
     if (const pugi::xml_node node = XmlSelectSingleNode(parent, translated.toUtf8().constData())) {
-        const int id = ParseLeadingDecimal(XmlGetText(node));
-        text = LoadLocalizedString(static_cast<UINT>(id));
+        text.id = static_cast<UINT>(ParseLeadingDecimal(XmlGetText(node)));
+        text.text = LoadLocalizedString(*text.id);
+        if (SkinListening() && !LoadStringInLanguage(ChosenLanguageId(QLocale::system()), *text.id))
+            NoteSkinPerLanguage(node, QStringLiteral("no text for string %1").arg(*text.id));
     }
     return text;
+}
+
+QString ReadTranslatableText(pugi::xml_node parent, const char* child) {
+    return ReadTranslatable(parent, child).text;
 }
 
 std::uint32_t ParseHexValue(const QString& text) {
@@ -213,27 +284,23 @@ QRgb ReadColor(pugi::xml_node element) {
     return color;
 }
 
+const std::vector<const char*>& AdjustOperationNames() {
+    static const std::vector<const char*> names = [] {
+        std::vector<const char*> list;
+        for (const AdjustOperationEntry& entry : kOperations) list.push_back(entry.name);
+        return list;
+    }();
+    return names;
+}
+
 void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture, QStringList* drawnTexts) {
     if (!picture || picture->isNull() || operation.type() != pugi::node_element) return;
     EnsureArgb32(picture);
-    const char* name = operation.name();
-    if (std::strcmp(name, "canvassize") == 0) {
-        CanvasSize(operation, picture);
-    } else if (std::strcmp(name, "desaturate") == 0) {
-        DesaturatePicture(picture);
-    } else if (std::strcmp(name, "opacity") == 0) {
-        unsigned percent = 100;
-        XmlReadInt(operation, "percent", percent);
-        SetPictureOpacity(picture, percent);
-    } else if (std::strcmp(name, "rectangle") == 0) {
-        DrawShape(operation, picture, false, false);
-    } else if (std::strcmp(name, "circle") == 0) {
-        DrawShape(operation, picture, true, false);
-    } else if (std::strcmp(name, "fillrect") == 0) {
-        DrawShape(operation, picture, false, true);
-    } else if (std::strcmp(name, "fillcircle") == 0) {
-        DrawShape(operation, picture, true, true);
-    } else if (std::strcmp(name, "text") == 0) {
-        DrawText(operation, picture, drawnTexts);
+    for (const AdjustOperationEntry& entry : kOperations) {
+        if (std::strcmp(operation.name(), entry.name) != 0) continue;
+        TraceSkinRead(operation);  // an operation without children is read all the same
+        const CSkinNoteContext context(operation);
+        entry.apply(operation, picture, drawnTexts);
+        return;
     }
 }

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <pugixml.hpp>
+#include <vector>
+
+#include "platform/WinTypes.h"
 
 // Performs one operation on *picture. Nodes that are not elements, and element names
 // that are not operations, change nothing; so does a null picture. canvassize replaces
@@ -20,8 +24,19 @@ void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture,
 
 // The text of parent's child element `child`, as a text operation reads its string: the
 // child's own text, or, when a child of that name carries translate="1", the localised
-// string whose id that child holds.
+// string whose id that child holds. A string id without a text in the chosen language is
+// noted for the skin checker.
 QString ReadTranslatableText(pugi::xml_node parent, const char* child);
+
+// The same with the string id, when the text was looked up by one.
+struct TranslatableText {
+    QString text;
+    std::optional<UINT> id;
+};
+TranslatableText ReadTranslatable(pugi::xml_node parent, const char* child);
+
+// The element names of the operations, in no particular order.
+const std::vector<const char*>& AdjustOperationNames();
 
 // A colour element: its own text as RRGGBB (opaque) or AARRGGBB, else opaque black; then
 // an rgb child OR-ed in; then an alpha child replacing the alpha byte.

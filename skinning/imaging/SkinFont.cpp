@@ -6,6 +6,8 @@
 #include <QPaintDevice>
 
 #include "skinning/imaging/PrivateFontCollection.h"
+#include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinNotes.h"
 
 namespace {
 
@@ -19,6 +21,18 @@ QString ResolvedFamily(const QString& family) {
     QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
     return QFontInfo(font).family();
+}
+
+void NoteFamilyNotFound(const QString& family, bool fromFile) {
+    if (!SkinListening()) return;
+    QString message;
+    if (family.isEmpty())
+        message = QStringLiteral("the font names no family");
+    else if (fromFile)
+        message = QStringLiteral("font family \"%1\" is not in the font's file").arg(family);
+    else
+        message = QStringLiteral("font family \"%1\" is not installed").arg(family);
+    NoteSkin({}, message + QStringLiteral(": the system's sans-serif font is used"));
 }
 
 }  // namespace
@@ -62,6 +76,17 @@ QString FindInstalledFamily(const QString& family) {
     return found;
 }
 
+bool AddSkinFontFile(CPrivateFontCollection* collection, const QString& file) {
+    const std::optional<QByteArray> bytes = ReadSkinFileBytes(file);
+    if (!bytes) {
+        NoteSkin({}, QStringLiteral("font file \"%1\" is not in the skin").arg(file));
+        return false;
+    }
+    if (!collection->AddMemoryFont(*bytes))
+        NoteSkinFile(file, QStringLiteral("cannot be read as a font"));
+    return true;
+}
+
 double EmSizeInPixels(double emSize, int unit) {
     switch (unit) {
         case UnitWorld:
@@ -101,7 +126,12 @@ CSkinFont CreateSkinFont(const CPrivateFontCollection* collection, const QString
     // NaN fails this test too.
     if (!(pixels > 0.0) || pixels > 32767.0) return {};
     QString found = collection ? collection->FindFamily(family) : FindInstalledFamily(family);
-    if (found.isEmpty()) found = GenericSansSerifFamily();
+    if (found.isEmpty()) {
+        // A collection without families had a file that is no font; that is noted already.
+        if (!collection || !collection->Families().isEmpty())
+            NoteFamilyNotFound(family, collection != nullptr);
+        found = GenericSansSerifFamily();
+    }
     return CSkinFont(
         found, pixels,
         style & (FontStyleBold | FontStyleItalic | FontStyleUnderline | FontStyleStrikeout));

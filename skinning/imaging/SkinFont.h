@@ -55,6 +55,11 @@ CSkinFont CreateSkinFont(const CPrivateFontCollection* collection, const QString
 // The em size in pixels of `emSize` in `unit`, or a negative value for an unknown unit.
 double EmSizeInPixels(double emSize, int unit);
 
+// Adds the skin's font file `file` (the loose file, then the archive member) to
+// `collection`. False when the skin has no such file; a file that is missing or no font is
+// noted for the skin checker.
+bool AddSkinFontFile(CPrivateFontCollection* collection, const QString& file);
+
 // The family the generic sans-serif family stands for on this system.
 QString GenericSansSerifFamily();
 

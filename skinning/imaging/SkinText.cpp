@@ -178,6 +178,13 @@ void CSkinTextLayout::BreakParagraph(int start, int length) {
             pieces.emplace_back(line.textStart(), line.textLength());
         }
         breaker.endLayout();
+        if (pieces.size() > 1) {
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph);
+            for (size_t i = 1; i < pieces.size(); ++i) {
+                breaks.setPosition(pieces[i].first);
+                if (!breaks.isAtBoundary()) m_breaksWords = true;
+            }
+        }
     }
     if (pieces.empty()) pieces.emplace_back(0, paragraph.size());
     for (auto [pieceStart, pieceLength] : pieces) {

@@ -82,6 +82,8 @@ public:
     // The area the characters [first, first + length) of the string take, over all lines
     // that show them; empty when none of them is shown.
     QRectF MeasureCharacterRange(int first, int length) const;
+    // True when a line had to be broken inside a word, which was too wide for the box.
+    bool BreaksWords() const { return m_breaksWords; }
 
 private:
     struct Line;
@@ -106,6 +108,7 @@ private:
     QRectF m_box;
     QPointF m_origin;
     double m_lineSpacing = 0;
+    bool m_breaksWords = false;
     std::vector<std::unique_ptr<Line>> m_lines;
 };
 

@@ -12,6 +12,7 @@
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -29,17 +30,52 @@ pugi::xml_node FindTextureBase(pugi::xml_node element) {
     if (element.parent())
         base = FindChildWithAttribute(element.parent(), "texture", "state", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
+    const pugi::xml_node sibling = base;
     base = FindNamedElement(element, "texture", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
+    // Only a texture being loaded already: the chain comes back on itself and ends there.
+    if (sibling || base) return sibling ? sibling : base;
+    NoteSkin(element, QStringLiteral("inherit \"%1\" names nothing: no texture beside this one "
+                                     "has that state, and no texture that name")
+                          .arg(*name));
     return {};
 }
 
-QImage LoadTextureFile(const QString& file, int offsetX, int offsetY, int width, int height) {
-    QImage picture =
-        LoadSkinFileBlock(QStringLiteral("skin\\") + file, offsetX, offsetY, width, height);
+// Why a file gave no picture, for the skin checker.
+void NoteTextureFile(pugi::xml_node fileElement, const QString& file) {
+    if (SkinFileExists(file))
+        NoteSkinFile(file, QStringLiteral("cannot be decoded as a picture"));
+    else
+        NoteSkin(fileElement, QStringLiteral("picture \"%1\" is not in the skin").arg(file));
+}
+
+QImage LoadTextureFile(pugi::xml_node fileElement, const QString& file, int offsetX, int offsetY,
+                       int width, int height) {
+    const CSkinNoteContext context(fileElement);
+    QImage picture = LoadSkinFileBlock(SkinFolderFile(file), offsetX, offsetY, width, height);
     if (picture.isNull()) picture = LoadSkinMemberBlock(file, offsetX, offsetY, width, height);
-    if (picture.isNull()) AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
+    if (picture.isNull()) {
+        AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
+        if (SkinListening()) NoteTextureFile(fileElement, file);
+    }
     return picture;
+}
+
+// A crop rectangle that reaches past the image leaves that part of the picture clear,
+// which is seldom meant.
+void NoteCropOutside(qint64 offsetX, qint64 offsetY, const QSize& crop, const QSize& image) {
+    if (!SkinListening()) return;
+    if (offsetX >= 0 && offsetY >= 0 && offsetX + crop.width() <= image.width() &&
+        offsetY + crop.height() <= image.height())
+        return;
+    NoteSkin({}, QStringLiteral("the crop rectangle %1 x %2 at (%3, %4) reaches outside its %5 x "
+                                "%6 picture: that part stays clear")
+                     .arg(crop.width())
+                     .arg(crop.height())
+                     .arg(offsetX)
+                     .arg(offsetY)
+                     .arg(image.width())
+                     .arg(image.height()));
 }
 
 // Copies, pixel for pixel, the part of the rectangle (offsetX, offsetY, picture's size) that
@@ -74,7 +110,7 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
         XmlReadExtent(file, "offsetx", offsetX);
         XmlReadExtent(file, "offsety", offsetY);
         if (!fileName.isEmpty()) {
-            QImage loaded = LoadTextureFile(fileName, offsetX, offsetY, width, height);
+            QImage loaded = LoadTextureFile(file, fileName, offsetX, offsetY, width, height);
             if (!loaded.isNull()) {
                 picture = std::move(loaded);
                 havePicture = true;
@@ -84,6 +120,9 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
     if (!havePicture) picture = MakePlaceholderPicture(width, height);
 
     if (const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust")) {
+        if (SkinListening()) {
+            for (const char* name : AdjustOperationNames()) TraceSkinSought(adjust, name);
+        }
         for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling())
             ApplyAdjustOperation(op, &picture, drawnTexts);
     }
@@ -117,6 +156,7 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
         decoded.setColorSpace(QColorSpace());
         return decoded;
     }
+    NoteCropOutside(offsetX, offsetY, QSize(width, height), decoded.size());
     QImage picture = MakePicture(width, height);
     if (picture.isNull()) return {};
     CopyCrop(decoded, offsetX, offsetY, &picture);

@@ -24,3 +24,10 @@ UINT LookupControlId(const QString& name) {
 void RegisterControlId(const QString& name, UINT id) {
     Map().insert(name, id);
 }
+
+QStringList RegisteredControlNames() {
+    QStringList names;
+    for (auto it = Map().cbegin(); it != Map().cend(); ++it)
+        if (it.value() != 0) names.append(it.key());
+    return names;
+}

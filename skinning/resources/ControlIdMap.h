@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/WinTypes.h"
 
@@ -13,3 +14,6 @@ UINT LookupControlId(const QString& name);
 
 // Sets (or overwrites) the id of `name`.
 void RegisterControlId(const QString& name, UINT id);
+
+// Every name registered with an id other than 0, in no particular order.
+QStringList RegisteredControlNames();

@@ -1,5 +1,7 @@
 #include "skinning/resources/InheritRule.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -8,6 +10,7 @@
 #include "skinning/resources/ControlIdMap.h"
 #include "skinning/resources/SkinError.h"
 #include "skinning/resources/SkinNameIndex.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -22,7 +25,53 @@ std::pair<const void*, std::string> Entry(pugi::xml_node element, const char* ch
     return {element.internal_object(), chain};
 }
 
+// An id that gives 0. Where the kind also takes numbers, the text was meant as one or the
+// other; elsewhere any name of the skin's own is fine (its control simply has id 0), unless
+// it is a slip of a registered name.
+void NoteUnknownId(pugi::xml_node element, const QString& name, IdText text) {
+    const QString nearest = NearestName(name, RegisteredControlNames());
+    if (text == IdText::Name && nearest.isEmpty()) return;
+    QString message = text == IdText::NameOrNumber
+                          ? QStringLiteral(
+                                "id \"%1\" is neither a registered control name nor a "
+                                "number: the %2 gets id 0")
+                          : QStringLiteral(
+                                "id \"%1\" is no registered control name: the %2 "
+                                "gets id 0");
+    message = message.arg(name, QString::fromUtf8(element.name()));
+    if (!nearest.isEmpty()) message += QStringLiteral(" (did you mean \"%1\"?)").arg(nearest);
+    NoteSkin(element, message);
+}
+
 }  // namespace
+
+void NoteInheritLoop(pugi::xml_node element, const std::vector<pugi::xml_node>& chain) {
+    if (!SkinListening()) return;
+    // The loop is the chain from `element` on (or, when an outer load holds `element`, the
+    // whole chain after it). It is told from its first element in the document, so a loop
+    // entered from any of its elements is told the same way.
+    std::vector<pugi::xml_node> loop(std::find(chain.begin(), chain.end(), element), chain.end());
+    if (loop.empty() || loop.front() != element) {
+        loop.assign(chain.begin(), chain.end());
+        loop.insert(loop.begin(), element);
+    }
+    std::rotate(loop.begin(),
+                std::min_element(loop.begin(), loop.end(),
+                                 [](pugi::xml_node a, pugi::xml_node b) {
+                                     return a.offset_debug() < b.offset_debug();
+                                 }),
+                loop.end());
+    loop.push_back(loop.front());
+    QStringList names;
+    for (pugi::xml_node e : loop) {
+        const char* label =
+            e.attribute("name") ? e.attribute("name").value() : e.attribute("state").value();
+        names << QStringLiteral("\"%1\"").arg(QString::fromUtf8(label));
+    }
+    NoteSkin(loop.front(),
+             QStringLiteral("inherit loop: %1 %2; each is loaded once")
+                 .arg(QString::fromUtf8(element.name()), names.join(QStringLiteral(" -> "))));
+}
 
 bool IsInInheritChain(pugi::xml_node element, const char* chain) {
     return ActiveChains().count(Entry(element, chain)) != 0;
@@ -66,12 +115,24 @@ pugi::xml_node FindChildWithAttribute(pugi::xml_node parent, const char* kind, c
 pugi::xml_node FindInheritBase(pugi::xml_node element, const char* kind) {
     const std::optional<QString> name = XmlGetAttribute(element, "inherit");
     if (!name) return {};
-    return FindNamedElement(element, kind, *name);
+    const pugi::xml_node base = FindNamedElement(element, kind, *name);
+    TraceInheritLookup(element, kind, bool(base));
+    return base;
 }
 
-bool ApplyIdRule(pugi::xml_node element, UINT& id) {
+bool ApplyIdRule(pugi::xml_node element, UINT& id, IdText text) {
     const std::optional<QString> name = XmlGetAttribute(element, "id");
     if (!name) return false;
     id = LookupControlId(*name);
+    if (id != 0) return true;
+    if (text == IdText::NameOrNumber) {
+        const QByteArray digits = name->toUtf8();
+        if (const std::optional<std::uint32_t> number =
+                XmlParseUIntIfNumber(std::string_view(digits.constData(), size_t(digits.size())))) {
+            id = *number;
+            return true;
+        }
+    }
+    if (SkinListening()) NoteUnknownId(element, *name, text);
     return true;
 }

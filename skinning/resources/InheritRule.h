@@ -35,6 +35,10 @@ private:
     bool m_entered;
 };
 
+// Notes for the skin checker that an inherit chain came back to `element`, which is being
+// loaded already; `chain` is the chain collected so far, first element first.
+void NoteInheritLoop(pugi::xml_node element, const std::vector<pugi::xml_node>& chain);
+
 // True while element is being loaded in the chain.
 bool IsInInheritChain(pugi::xml_node element, const char* chain);
 
@@ -75,8 +79,13 @@ template <class FindBase>
 std::vector<pugi::xml_node> CollectInheritChain(pugi::xml_node element, CInheritChainGuards& guards,
                                                 FindBase&& findBase) {
     std::vector<pugi::xml_node> chain;
-    for (pugi::xml_node next = element; next && guards.Enter(next); next = findBase(next))
+    for (pugi::xml_node next = element; next; next = findBase(next)) {
+        if (!guards.Enter(next)) {
+            NoteInheritLoop(next, chain);
+            break;
+        }
         chain.push_back(next);
+    }
     return chain;
 }
 
@@ -96,7 +105,14 @@ void LoadWithInherit(pugi::xml_node element, const char* kind, LoadOwn&& loadOwn
     }
 }
 
+// How a kind reads the text of its id attribute.
+enum class IdText {
+    Name,          // a registered control name; anything else gives 0
+    NameOrNumber,  // a registered name, else the text read as a number (the slider)
+};
+
 // The id rule: when the element has an id attribute, id := LookupControlId of its text
-// (0 for a name never registered; digits are a name too) and true. Without the
-// attribute, id keeps its value (inherited or default) and the answer is false.
-bool ApplyIdRule(pugi::xml_node element, UINT& id);
+// (0 for a name never registered; digits are a name too, unless the kind also takes
+// numbers) and true. Without the attribute, id keeps its value (inherited or default) and
+// the answer is false.
+bool ApplyIdRule(pugi::xml_node element, UINT& id, IdText text = IdText::Name);

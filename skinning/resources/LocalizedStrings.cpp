@@ -152,7 +152,13 @@ constexpr LocaleLanguage kLocaleLanguages[] = {
     {QLocale::Turkish, QLocale::AnyTerritory, 31},
 };
 
+QString& LanguageChoiceOverride() {
+    static QString name;
+    return name;
+}
+
 QString SavedLanguageName() {
+    if (!LanguageChoiceOverride().isEmpty()) return LanguageChoiceOverride();
     const CWinApp* app = AfxGetApp();
     return app ? app->GetProfileString(QString(), QStringLiteral("Language")) : QString();
 }
@@ -219,13 +225,21 @@ StringTableEntries ParseStringTable(const QByteArray& utf8) {
     return table;
 }
 
-QString LoadLocalizedString(UINT id, const QLocale& userLocale) {
-    const StartupTrace::Scope trace(StartupTrace::Phase::StringLookup);
-    WORD language = LanguageIdForLocale(userLocale);
+WORD ChosenLanguageId(const QLocale& userLocale) {
     const QString saved = SavedLanguageName();
     if (!saved.isEmpty()) {
-        if (const WORD chosen = LanguageIdForName(saved)) language = chosen;
+        if (const WORD chosen = LanguageIdForName(saved)) return chosen;
     }
+    return LanguageIdForLocale(userLocale);
+}
+
+QString SetLanguageChoice(const QString& name) {
+    return std::exchange(LanguageChoiceOverride(), name);
+}
+
+QString LoadLocalizedString(UINT id, const QLocale& userLocale) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::StringLookup);
+    const WORD language = ChosenLanguageId(userLocale);
     if (std::optional<QString> text = LoadStringInLanguage(language, id)) return *text;
     if (std::optional<QString> text = LoadStringInLanguage(kEnglish, id)) return *text;
     // Last resort: any language that has the id.

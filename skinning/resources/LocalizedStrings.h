@@ -29,6 +29,15 @@ QString LoadLocalizedString(UINT id);
 // The same with the user's locale given.
 QString LoadLocalizedString(UINT id, const QLocale& userLocale);
 
+// The language the texts are in: the language choice (SetLanguageChoice, else the saved
+// "Language") when it equals a language name exactly, else the language of the locale.
+WORD ChosenLanguageId(const QLocale& userLocale);
+
+// Puts `name` (one of LanguageNames()) in place of the saved choice for the rest of this
+// process; empty: the saved choice again. Gives the choice it replaces. The skin tool
+// shows and measures a skin's texts in each language this way.
+QString SetLanguageChoice(const QString& name);
+
 // The text of string id in the table of language id languageId: the table stored under
 // exactly that id, else the one stored under the same primary language with the neutral
 // sublanguage (2052 finds 4, 1036 finds 12), else the neutral language's. Nothing when no

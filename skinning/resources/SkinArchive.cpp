@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QResource>
 #include <QStringDecoder>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "platform/StartupTrace.h"
 #include "skinning/resources/ResourceInit.h"
@@ -281,6 +283,11 @@ std::optional<QByteArray> ReadLooseFile(const QString& path) {
     return bytes;
 }
 
+QString& SkinFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
 SkinPictureDecoder& InstalledDecoder() {
     static SkinPictureDecoder decoder;
     return decoder;
@@ -399,7 +406,7 @@ int ReadSkinMemberBytes(const QString& name, void* buffer, int capacity) {
 
 std::optional<QByteArray> ReadSkinFileBytes(const QString& name) {
     if (name.isEmpty()) return std::nullopt;
-    if (std::optional<QByteArray> loose = ReadLooseFile(QStringLiteral("skin\\") + name))
+    if (std::optional<QByteArray> loose = ReadLooseFile(SkinFolderFile(name)))
         return loose;
     // A member shorter than the size field comes whole with the first call.
     char head[sizeof(std::uint32_t)] = {};
@@ -417,6 +424,21 @@ std::optional<QByteArray> ReadSkinFileBytes(const QString& name) {
     if (ReadSkinMemberBytes(name, bytes.data(), static_cast<int>(size)) != static_cast<int>(size))
         return std::nullopt;
     return bytes;
+}
+
+QString SetSkinFolder(const QString& folder) {
+    return std::exchange(SkinFolderOverride(), folder);
+}
+
+QString SkinFolderFile(const QString& name) {
+    const QString& folder = SkinFolderOverride();
+    return (folder.isEmpty() ? QStringLiteral("skin") : folder) + QLatin1Char('/') + name;
+}
+
+bool SkinFileExists(const QString& name) {
+    if (name.isEmpty()) return false;
+    if (QFileInfo(LoosePath(SkinFolderFile(name))).isFile()) return true;
+    return LocateMember(name).has_value();
 }
 
 SkinPictureDecoder SetSkinPictureDecoder(SkinPictureDecoder decoder) {
@@ -437,7 +459,7 @@ QImage LoadSkinMemberBlock(const QString& name, int offsetX, int offsetY, int wi
 QString OpenSkinAndReadText() {
     const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
     if (!OpenSkinArchive(QStringLiteral("skin.zip"))) OpenSkinArchiveResource();
-    const QString loose = ReadSkinFileText(QStringLiteral("skin\\skin.xml"));
+    const QString loose = ReadSkinFileText(SkinFolderFile(QStringLiteral("skin.xml")));
     if (!loose.isEmpty()) return loose;
     return ReadSkinMemberText(QStringLiteral("skin.xml"));
 }

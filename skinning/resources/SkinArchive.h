@@ -57,6 +57,17 @@ QStringList SkinArchiveMemberNames();
 // The whole member as bytes; a null array when it cannot be read (see above).
 QByteArray ReadSkinMemberData(const QString& name);
 
+// The folder loose skin files are read from: "skin" (in the current directory) unless
+// set. Gives the folder it replaces; an empty folder restores "skin". The skin tool points
+// it at the skin folder it is asked about.
+QString SetSkinFolder(const QString& folder);
+
+// The loose file that stands for the skin file `name`: "<skin folder>/<name>".
+QString SkinFolderFile(const QString& name);
+
+// True when the skin has a file of that name: a loose file or a readable archive member.
+bool SkinFileExists(const QString& name);
+
 // The whole of a file the skin names (a font file): the loose file "skin/<name>" first,
 // else the archive member of that name, asked for its size and then read in one piece
 // through the two-call protocol above. nullopt when neither can be read whole.

@@ -52,10 +52,15 @@ void CSkinDocument::Clear() {
     m_doc.reset();
 }
 
-bool CSkinDocument::Parse(const QString& text, QString* reason) {
+QByteArray CSkinDocument::TextBytes(const QString& text) {
     QByteArray utf8 = text.toUtf8();
     // A byte-order mark that survived decoding would otherwise sit before the root.
     if (utf8.startsWith(kUtf8Bom)) utf8.remove(0, 3);
+    return utf8;
+}
+
+bool CSkinDocument::Parse(const QString& text, QString* reason) {
+    const QByteArray utf8 = TextBytes(text);
     Clear();
     if (std::optional<QString> problem = CheckXmlWellFormed(utf8)) {
         if (reason) *reason = *problem;

@@ -25,6 +25,10 @@ public:
     // the parser's reason ("<what went wrong> at line L, column C.").
     bool Parse(const QString& text, QString* reason = nullptr);
 
+    // The bytes Parse reads the text as: UTF-8 without a leading byte-order mark. Node
+    // offsets (offset_debug) count in these bytes.
+    static QByteArray TextBytes(const QString& text);
+
     // The document node: the context for patterns that start with "//".
     pugi::xml_node Root() const { return m_doc; }
     // The root element, whatever its name.

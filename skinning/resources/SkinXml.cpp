@@ -6,6 +6,7 @@
 #include <string>
 
 #include "skinning/resources/SkinError.h"
+#include "skinning/resources/SkinNotes.h"
 
 namespace {
 
@@ -113,8 +114,10 @@ pugi::xml_node FirstTextOnPath(pugi::xml_node node, std::string_view path) {
     const std::string step(path.substr(0, slash));
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    TraceSkinSought(node, step);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (!IsElementNamed(child, step.c_str())) continue;
+        TraceSkinRead(child);
         if (const pugi::xml_node text = FirstTextOnPath(child, rest)) return text;
     }
     return {};
@@ -129,13 +132,32 @@ void AppendText(pugi::xml_node node, std::string& out) {
     }
 }
 
+// Tells a listener what a selection looked at: the child name its first step names, and the
+// elements it found with the elements between them and the context. Patterns that search
+// the whole document ("//...") read only what they find.
+void TraceSelection(pugi::xml_node context, const char* pattern,
+                    const std::vector<pugi::xml_node>& found) {
+    const std::string_view text(pattern);
+    const bool relative = !text.starts_with('/');
+    if (relative) TraceSkinSought(context, text.substr(0, text.find_first_of("/[")));
+    for (pugi::xml_node node : found) {
+        for (; node && node != context; node = node.parent()) {
+            if (node.type() == pugi::node_element) TraceSkinRead(node);
+            if (!relative) break;
+        }
+    }
+}
+
 }  // namespace
 
 pugi::xml_node XmlSelectSingleNode(pugi::xml_node context, const char* pattern,
                                    std::initializer_list<XmlBinding> bindings) {
     CompiledPattern compiled;
     Compile(compiled, context, pattern, bindings);
-    return Evaluate([&] { return compiled.query->evaluate_node(context).node(); });
+    const pugi::xml_node found =
+        Evaluate([&] { return compiled.query->evaluate_node(context).node(); });
+    if (SkinListening()) TraceSelection(context, pattern, {found});
+    return found;
 }
 
 std::vector<pugi::xml_node> XmlSelectNodes(pugi::xml_node context, const char* pattern,
@@ -149,6 +171,7 @@ std::vector<pugi::xml_node> XmlSelectNodes(pugi::xml_node context, const char* p
         nodes.reserve(set.size());
         for (const pugi::xpath_node& n : set)
             if (n.node()) nodes.push_back(n.node());
+        if (SkinListening()) TraceSelection(context, pattern, nodes);
         return nodes;
     });
 }
@@ -162,7 +185,13 @@ pugi::xml_node XmlChildValue(pugi::xml_node element, std::string_view path) {
 }
 
 std::uint32_t XmlParseUInt(std::string_view text) {
-    return static_cast<std::uint32_t>(ParseMagnitude(TrimBlanks(text)).value_or(0));
+    return XmlParseUIntIfNumber(text).value_or(0);
+}
+
+std::optional<std::uint32_t> XmlParseUIntIfNumber(std::string_view text) {
+    const std::optional<std::uint64_t> value = ParseMagnitude(TrimBlanks(text));
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }
 
 std::optional<std::int32_t> XmlParseInt32(std::string_view text) {
@@ -179,9 +208,26 @@ std::optional<std::int32_t> XmlParseInt32(std::string_view text) {
     return static_cast<std::int32_t>(signedValue);
 }
 
+namespace {
+
+// A value that should be a number and is not, for the skin checker; `consequence` says
+// what the loader makes of it.
+void NoteNoNumber(pugi::xml_node node, const char* consequence) {
+    if (!SkinListening()) return;
+    const pugi::xml_node element = node.type() == pugi::node_element ? node : node.parent();
+    NoteSkin(element,
+             QStringLiteral("%1 \"%2\" is no number: %3")
+                 .arg(QString::fromUtf8(element.name()), QString::fromUtf8(node.value()).trimmed(),
+                      QLatin1String(consequence)));
+}
+
+}  // namespace
+
 std::uint32_t XmlGetInt(pugi::xml_node node) {
     if (!node) throw CSkinError(SKIN_E_POINTER);
-    return XmlParseUInt(node.value());
+    const std::optional<std::uint32_t> number = XmlParseUIntIfNumber(node.value());
+    if (!number) NoteNoNumber(node, "it counts as 0");
+    return number.value_or(0);
 }
 
 QString XmlGetString(pugi::xml_node node) {
@@ -191,7 +237,9 @@ QString XmlGetString(pugi::xml_node node) {
 
 std::optional<std::int32_t> XmlGetSignedInt(pugi::xml_node node) {
     if (!node) throw CSkinError(SKIN_E_POINTER);
-    return XmlParseInt32(node.value());
+    const std::optional<std::int32_t> number = XmlParseInt32(node.value());
+    if (!number) NoteNoNumber(node, "the setting stays as it was");
+    return number;
 }
 
 bool XmlGetFlag(pugi::xml_node node) {
@@ -200,6 +248,7 @@ bool XmlGetFlag(pugi::xml_node node) {
 
 std::optional<QString> XmlGetAttribute(pugi::xml_node element, const char* name) {
     if (!element || !name) throw CSkinError(SKIN_E_POINTER);
+    TraceSkinRead(element);
     const pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute) return std::nullopt;
     return QString::fromUtf8(attribute.value());
@@ -218,8 +267,12 @@ QString XmlGetText(pugi::xml_node element) {
 std::vector<pugi::xml_node> XmlChildElements(pugi::xml_node element, const char* name) {
     if (!element || !name) throw CSkinError(SKIN_E_POINTER);
     std::vector<pugi::xml_node> children;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-        if (IsElementNamed(child, name)) children.push_back(child);
+    TraceSkinSought(element, name);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (!IsElementNamed(child, name)) continue;
+        TraceSkinRead(child);
+        children.push_back(child);
+    }
     return children;
 }
 

@@ -46,6 +46,8 @@ std::uint32_t XmlGetInt(pugi::xml_node node);
 
 // The conversion XmlGetInt applies, on plain text.
 std::uint32_t XmlParseUInt(std::string_view text);
+// The same, but nothing for text that is no number (where XmlParseUInt gives 0).
+std::optional<std::uint32_t> XmlParseUIntIfNumber(std::string_view text);
 
 // The node's value converted to a signed 32-bit number: as XmlGetInt, with an optional
 // sign before the digits. Nothing when the text does not convert or lies outside

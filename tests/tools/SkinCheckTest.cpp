@@ -1,0 +1,302 @@
+// The skin checker as a skin author meets it: each kind of mistake is found at its line
+// with words that say what is wrong, all of them at once, and the skins we ship are clean.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "ToolSupport.h"
+#include "skinning/resources/SkinArchive.h"
+#include "tools/SkinCheck.h"
+#include "tools/SkinSource.h"
+
+namespace {
+
+// The problems of skin.xml `xml` in a folder that also holds pic.png (20 x 20), bad.png
+// (no picture) and font.ttf (no font).
+std::vector<SkinProblem> CheckFolder(SkinFolder& folder, const QString& xml) {
+    folder.Write(QStringLiteral("skin.xml"), xml.toUtf8());
+    folder.WritePicture(QStringLiteral("pic.png"));
+    folder.Write(QStringLiteral("bad.png"), "no picture");
+    folder.Write(QStringLiteral("font.ttf"), "no font");
+    const CSkinSource source(folder.Path());
+    EXPECT_TRUE(source.Error().isEmpty()) << source.Error().toStdString();
+    return CheckSkin(source.Text());
+}
+
+std::string Listing(const std::vector<SkinProblem>& problems) {
+    QStringList lines;
+    for (const SkinProblem& problem : problems) lines << problem.ToString();
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// Line 1 opens the skin and its window main (which has a size, so it builds); the case's
+// own lines follow from line 2.
+QString InMain(const char* body) {
+    return QStringLiteral("<skin><window id=\"main\"><width>300</width><height>200</height>\n") +
+           QString::fromUtf8(body) + QStringLiteral("\n</window></skin>\n");
+}
+
+struct BrokenSkin {
+    const char* problem;
+    QString xml;
+    QString member;  // the file the problem is told in
+    int line;
+    QStringList words;
+};
+
+TEST(SkinCheck, EachKindOfMistakeIsFoundAtItsLineAndSaysWhatIsWrong) {
+    const QString skinXml = QStringLiteral("skin.xml");
+    const std::vector<BrokenSkin> cases = {
+        {"text that is not well-formed XML",
+         QStringLiteral("<skin>\n<window id=\"main\">\n<width>3</widht>\n</window>\n</skin>\n"),
+         skinXml,
+         3,
+         {"not well-formed XML", "line 3, column"}},
+        {"a picture that is not in the skin",
+         InMain("<button><texture state=\"up\">\n<file><filename>gone.png</filename></file>"
+                "</texture></button>"),
+         skinXml,
+         3,
+         {"picture \"gone.png\" is not in the skin"}},
+        {"a picture that does not decode",
+         InMain("<button>\n<texture state=\"up\"><file><filename>bad.png</filename></file>"
+                "</texture></button>"),
+         QStringLiteral("bad.png"),
+         0,
+         {"cannot be decoded as a picture", "skin.xml line 3 names it"}},
+        {"a font file that is not in the skin",
+         InMain("<static><width>50</width><height>20</height><text>Hi</text>\n"
+                "<font><file>gone.ttf</file><name>Gone</name><size>9</size></font></static>"),
+         skinXml,
+         2,
+         {"font file \"gone.ttf\" is not in the skin"}},
+        {"a font file that is no font",
+         InMain("<static><width>50</width><height>20</height><text>Hi</text>\n"
+                "<font><file>font.ttf</file><name>X</name><size>9</size></font></static>"),
+         QStringLiteral("font.ttf"),
+         0,
+         {"cannot be read as a font", "skin.xml line 2 names it"}},
+        {"a crop rectangle outside its picture",
+         InMain("<button><texture state=\"up\"><width>20</width>\n"
+                "<file><filename>pic.png</filename><offsetx>5</offsetx></file></texture></button>"),
+         skinXml,
+         3,
+         {"crop rectangle 20 x 20 at (5, 0)", "outside its 20 x 20 picture"}},
+        {"a texture without a state",
+         InMain("<button>\n<texture><file><filename>pic.png</filename></file></texture>"
+                "</button>"),
+         skinXml,
+         3,
+         {"No state defined for button texture."}},
+        {"a state name the kind does not know",
+         InMain(
+             "<button><texture state=\"up\"><file><filename>pic.png</filename></file></texture>\n"
+             "<texture state=\"hovr\"><file><filename>pic.png</filename></file></texture>"
+             "</button>"),
+         skinXml,
+         3,
+         {"state \"hovr\" is no button state", "did you mean \"hover\"?", "counts as \"up\""}},
+        {"an element in a window that is no control kind",
+         InMain("\n<buton id=\"ID_APP_EXIT\"/>"),
+         skinXml,
+         3,
+         {"\"buton\" is no control kind", "did you mean \"button\"?"}},
+        {"an element in a frame that is no control kind",
+         InMain("<frame><width>20</width><height>20</height>\n<sttic/></frame>"),
+         skinXml,
+         3,
+         {"\"sttic\" is no control kind", "did you mean \"static\"?"}},
+        {"a frame in a frame",
+         InMain("<frame><width>20</width><height>20</height>\n<frame/></frame>"),
+         skinXml,
+         3,
+         {"a frame holds no \"frame\""}},
+        {"a misspelt setting",
+         InMain("<button>\n<offsetz>4</offsetz></button>"),
+         skinXml,
+         3,
+         {"\"offsetz\" is not read inside \"button\"", "did you mean \"offsetx\"?"}},
+        {"a misspelt adjust operation",
+         InMain("<texture><width>9</width><height>9</height><adjust>\n<desaturat/></adjust>"
+                "</texture>"),
+         skinXml,
+         3,
+         {"\"desaturat\" is not read inside \"adjust\"", "did you mean \"desaturate\"?"}},
+        {"a word wider than its box",
+         InMain("<texture><width>300</width><height>200</height><adjust>\n"
+                "<text><width>30</width><height>90</height><string>Extraordinarily</string>"
+                "</text></adjust></texture>"),
+         skinXml,
+         3,
+         {"text \"Extraordinarily\" does not fit its box", "a word is wider than the box"}},
+        {"a font family that is not installed",
+         InMain("<texture><width>300</width><height>200</height><adjust>\n"
+                "<text><font><name>Zorblax Grotesque</name></font><string>Hi</string></text>"
+                "</adjust></texture>"),
+         skinXml,
+         3,
+         {"font family \"Zorblax Grotesque\" is not installed"}},
+        {"a number that does not convert",
+         InMain("<button>\n<offsetx>12px</offsetx></button>"),
+         skinXml,
+         3,
+         {"offsetx \"12px\" is no number", "counts as 0"}},
+        {"an inherit that names nothing of its kind",
+         InMain("<button name=\"base\"/>\n<button inherit=\"bsae\"/>"),
+         skinXml,
+         3,
+         {"inherit \"bsae\" names no button", "did you mean \"base\"?"}},
+        {"an inherit that names an element of another kind",
+         InMain("<static name=\"label\"/>\n<button inherit=\"label\"/>"),
+         skinXml,
+         3,
+         {"inherit \"label\" names no button", "a \"static\" has that name"}},
+        {"an inherit loop",
+         InMain("<button name=\"a\" inherit=\"b\"/>\n<button name=\"b\" inherit=\"a\"/>"),
+         skinXml,
+         2,
+         {"inherit loop: button \"a\" -> \"b\" -> \"a\""}},
+        {"a texture inherit loop",
+         InMain("<button>\n<texture state=\"up\" inherit=\"down\"/>\n"
+                "<texture state=\"down\" inherit=\"up\"/></button>"),
+         skinXml,
+         3,
+         {"inherit loop: texture \"up\" -> \"down\" -> \"up\""}},
+        {"a texture inherit that names nothing",
+         InMain("<button>\n<texture state=\"down\" inherit=\"upp\"><width>4</width>"
+                "<height>4</height></texture></button>"),
+         skinXml,
+         3,
+         {"inherit \"upp\" names nothing"}},
+        {"an id that is a slip of a registered name",
+         InMain("\n<button id=\"ID_APP_EXTI\"/>"),
+         skinXml,
+         3,
+         {"id \"ID_APP_EXTI\" is no registered control name", "did you mean \"ID_APP_EXIT\"?"}},
+        {"a slider id that is neither a registered name nor a number",
+         InMain("\n<slider id=\"VOLUME\"/>"),
+         skinXml,
+         3,
+         {"id \"VOLUME\" is neither a registered control name nor a number"}},
+        {"a channel picture without its pair",
+         InMain("\n<slider><texture state=\"channelempty\"><file><filename>pic.png</filename>"
+                "</file></texture></slider>"),
+         skinXml,
+         3,
+         {"slider has a \"channelempty\" picture but no \"channelfull\"", "plain bar"}},
+        {"channel pictures of different sizes",
+         InMain("\n<progressbar><texture state=\"empty\"><file><filename>pic.png</filename>"
+                "</file></texture><texture state=\"full\"><width>12</width><file><filename>"
+                "pic.png</filename></file></texture></progressbar>"),
+         skinXml,
+         3,
+         {"\"full\" picture is 12 x 20, its \"empty\" picture 20 x 20", "same size"}},
+        {"a combo box state name, though its static part knows none",
+         InMain("<combobox><width>40</width><height>20</height>\n<texture state=\"hovr\">"
+                "<file><filename>pic.png</filename></file></texture></combobox>"),
+         skinXml,
+         3,
+         {"state \"hovr\" is no combobox state", "did you mean \"hover\"?"}},
+        {"a window that cannot be built",
+         QStringLiteral("<skin>\n<window id=\"main\"><width>30</width></window>\n</skin>\n"),
+         skinXml,
+         2,
+         {"the window is not built", "No texture or window size given."}},
+        {"no window main",
+         QStringLiteral("<skin>\n<window id=\"start\"><width>3</width><height>3</height>"
+                        "</window></skin>\n"),
+         skinXml,
+         1,
+         {"no window \"main\""}},
+        {"a second window of the same id",
+         InMain("</window>\n<window id=\"main\">"),
+         skinXml,
+         3,
+         {"an earlier window has the id \"main\"", "never built"}},
+        {"a misspelt element outside the windows",
+         QStringLiteral("<skin>\n<widnow id=\"x\"/>") + InMain("").mid(6),
+         skinXml,
+         2,
+         {"\"widnow\" is never read", "did you mean \"window\"?"}},
+    };
+    for (const BrokenSkin& broken : cases) {
+        SCOPED_TRACE(broken.problem);
+        SkinFolder folder;
+        const std::vector<SkinProblem> problems = CheckFolder(folder, broken.xml);
+        ASSERT_EQ(problems.size(), 1u) << Listing(problems);
+        EXPECT_EQ(problems[0].member, broken.member);
+        EXPECT_EQ(problems[0].line, broken.line) << Listing(problems);
+        for (const QString& words : broken.words)
+            EXPECT_TRUE(problems[0].message.contains(words))
+                << Listing(problems) << "\nlacks: " << words.toStdString();
+    }
+}
+
+// Strings: the box a translated text is drawn in must hold it in every language, and each
+// language must have it.
+TEST(SkinCheck, TranslatedTextsAreMeasuredInEveryLanguage) {
+    const char* text =
+        "<texture><width>300</width><height>200</height><adjust>\n"
+        "<text><width>60</width><height>20</height><font><name>Liberation Sans</name>"
+        "<size unit=\"pixels\">12</size></font><string translate=\"1\">500</string></text>"
+        "</adjust></texture>";
+    {
+        SCOPED_TRACE("too long in one language");
+        SkinFolder folder;
+        std::map<QString, QString> texts;
+        for (const QString& language : LanguageNames()) texts[language] = QStringLiteral("Hi");
+        texts[QStringLiteral("German")] = QStringLiteral("Herunterladen und installieren");
+        folder.UseStringTable(500, texts);
+        const std::vector<SkinProblem> problems = CheckFolder(folder, InMain(text));
+        ASSERT_EQ(problems.size(), 1u) << Listing(problems);
+        EXPECT_EQ(problems[0].line, 3);
+        EXPECT_TRUE(problems[0].message.startsWith("string 500 does not fit its box in German ("))
+            << Listing(problems);
+        EXPECT_TRUE(problems[0].message.contains("room for 20")) << Listing(problems);
+    }
+    {
+        SCOPED_TRACE("missing in some languages");
+        SkinFolder folder;
+        folder.UseStringTable(500, {{QStringLiteral("English"), QStringLiteral("Hi")},
+                                    {QStringLiteral("French"), QStringLiteral("Salut")}});
+        const std::vector<SkinProblem> problems = CheckFolder(folder, InMain(text));
+        ASSERT_EQ(problems.size(), 1u) << Listing(problems);
+        EXPECT_EQ(problems[0].line, 3);
+        EXPECT_TRUE(problems[0].message.startsWith("no text for string 500 in Chinese, "))
+            << Listing(problems);
+        EXPECT_FALSE(problems[0].message.contains("English")) << Listing(problems);
+        EXPECT_FALSE(problems[0].message.contains("French")) << Listing(problems);
+        EXPECT_TRUE(problems[0].message.endsWith(" and Turkish")) << Listing(problems);
+    }
+}
+
+TEST(SkinCheck, SeveralMistakesAreAllListedInOrder) {
+    SkinFolder folder;
+    const std::vector<SkinProblem> problems = CheckFolder(folder, InMain(R"(
+<buton/>
+<button id="ID_APP_EXIT">
+  <texture state="up"><file><filename>pic.png</filename></file></texture>
+  <texture state="dwon"><file><filename>bad.png</filename></file></texture>
+  <offsety>4 px</offsety>
+</button>
+<static inherit="nobody"><width>4</width><height>4</height></static>)"));
+    std::vector<std::pair<QString, int>> places;
+    for (const SkinProblem& problem : problems) places.emplace_back(problem.member, problem.line);
+    const std::vector<std::pair<QString, int>> expected = {
+        {"skin.xml", 3}, {"skin.xml", 6}, {"skin.xml", 7}, {"skin.xml", 9}, {"bad.png", 0}};
+    EXPECT_EQ(places, expected) << Listing(problems);
+}
+
+TEST(SkinCheck, TheSkinsWeShipAreClean) {
+    const QString res = QStringLiteral(FITSCOUT_FIXTURES "/../../res");
+    for (const QString& skin : {res + "/skin", res + "/gallery/skin"}) {
+        SCOPED_TRACE(skin.toStdString());
+        const CSkinSource source(skin);
+        ASSERT_FALSE(source.Text().isEmpty()) << source.Error().toStdString();
+        const std::vector<SkinProblem> problems = CheckSkin(source.Text());
+        EXPECT_TRUE(problems.empty()) << Listing(problems);
+    }
+}
+
+}  // namespace
