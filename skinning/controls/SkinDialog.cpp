@@ -57,7 +57,7 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
     int height = 0;
     XmlReadExtent(window, "width", width);
     XmlReadExtent(window, "height", height);
-    const pugi::xml_node focusColour = window.child("focuscolor");
+    const pugi::xml_node focusColour = XmlSelectSingleNode(window, "focuscolor");
     m_focusColour = focusColour ? ReadColor(focusColour) : kDefaultFocusColour;
 
     QImage picture;
