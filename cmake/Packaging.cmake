@@ -1,7 +1,7 @@
 # The Debian package, made from the Release tree with `cpack -G DEB` (scripts/package).
 # It holds everything the tree's install rules install (the program, the skin author's
 # tool, the browser module, the menu entry with its icons) and what this file adds: the
-# AppStream metainfo, a manual page and the documents a Debian package carries.
+# AppStream metainfo, the manual pages and the documents a Debian package carries.
 # Dependencies come from the binaries (dpkg-shlibdeps).
 include(GNUInstallDirs)
 
@@ -16,7 +16,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${package_src}/copyright DESTINATION
 # Debian keeps the changelog and manual pages compressed, without a time stamp.
 set(compressed_dir ${CMAKE_BINARY_DIR}/package)
 set(compressed)
-foreach(pair "changelog:changelog.gz" "fitscout.1:fitscout.1.gz")
+foreach(pair "changelog:changelog.gz" "fitscout.1:fitscout.1.gz"
+             "fitscout-skin.1:fitscout-skin.1.gz")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 target)
@@ -29,7 +30,8 @@ foreach(pair "changelog:changelog.gz" "fitscout.1:fitscout.1.gz")
 endforeach()
 add_custom_target(package_documents ALL DEPENDS ${compressed})
 install(FILES ${compressed_dir}/changelog.gz DESTINATION ${package_docdir})
-install(FILES ${compressed_dir}/fitscout.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${compressed_dir}/fitscout.1.gz ${compressed_dir}/fitscout-skin.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${package_name})
