@@ -1,7 +1,8 @@
 # The Debian package, made from the Release tree with `cpack -G DEB` (scripts/package).
 # It holds everything the tree's install rules install (the program, the skin author's
 # tool, the browser module, the menu entry with its icons) and what this file adds: the
-# AppStream metainfo, the manual pages and the documents a Debian package carries.
+# AppStream metainfo, the manual pages, the skin format reference and the documents a
+# Debian package carries.
 # Dependencies come from the binaries (dpkg-shlibdeps).
 include(GNUInstallDirs)
 
@@ -11,7 +12,9 @@ set(package_docdir ${CMAKE_INSTALL_DATADIR}/doc/${package_name})
 
 install(FILES ${package_src}/example.norvale.fitscout.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${package_src}/copyright DESTINATION ${package_docdir})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/skin-format.md
+              ${package_src}/copyright
+        DESTINATION ${package_docdir})
 
 # Debian keeps the changelog and manual pages compressed, without a time stamp.
 set(compressed_dir ${CMAKE_BINARY_DIR}/package)
