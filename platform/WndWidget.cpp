@@ -20,10 +20,15 @@
 
 namespace {
 
-// Building a window frees many large temporary pictures, and the allocator would keep
-// their pages for pictures that may never come: they go back to the system.
-void ReturnFreedMemory() {
+// Building the first window frees many large temporary pictures, and the allocator would
+// keep their pages for pictures that may never come: they go back to the system, once per
+// process. Later windows (a drop list each time it opens) free little, and trimming walks
+// the whole heap.
+void ReturnFreedMemoryOnce() {
 #ifdef __GLIBC__
+    static bool returned = false;
+    if (returned) return;
+    returned = true;
     malloc_trim(0);
 #endif
 }
@@ -103,7 +108,7 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
         QTimer::singleShot(0, this, [this] {
             StartupTrace::FirstFramePainted();
             if (m_wnd) m_wnd->RunAfterFirstFrame();
-            ReturnFreedMemory();
+            ReturnFreedMemoryOnce();
         });
     }
 }
