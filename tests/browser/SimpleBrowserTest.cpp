@@ -466,9 +466,10 @@ TEST_F(BrowserKeysTest, EnterAndEscapeTypedIntoThePageStayInThePage) {
 }
 
 TEST_F(BrowserKeysTest, TabPastThePagesLastFieldMovesTheFocusOnAndShiftTabComesBack) {
-    // The page's only field has the focus: Tab leaves the page.
+    // The page's only field has the focus: Tab leaves the page. The page's renderer
+    // process answers the key, which can take seconds on a loaded machine.
     Press(Qt::Key_Tab);
-    ASSERT_TRUE(WaitUntil([&] { return CWnd::GetFocus() == &next; }));
+    ASSERT_TRUE(WaitUntil([&] { return CWnd::GetFocus() == &next; }, 20000));
     EXPECT_FALSE(page.PageView()->isAncestorOf(QApplication::focusWidget()));
     Press(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(CWnd::GetFocus(), &page);
