@@ -12,6 +12,7 @@
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinCache.h"
 
 namespace {
 QIcon LoadAppIcon() {
@@ -57,11 +58,13 @@ bool CFitscoutDlg::OnInitDialog() {
     PlaceTiles(*this, PlanTileLayout(m_adapterIds));
     SelectSavedLanguage();
     // The icon shows in the task bar, not in the window, and reading its pictures costs
-    // about as much as the whole first frame: it comes right after that frame.
+    // about as much as the whole first frame: it comes right after that frame, as does
+    // writing the pictures this start made to the skin cache.
     AfterFirstFrame([this] {
         m_icon = LoadAppIcon();
         SetIcon(&m_icon, true);
         SetIcon(&m_icon, false);
+        FlushSkinCache();
     });
     return true;
 }

@@ -17,9 +17,10 @@
 //   bench_startup_window [--runs N] [--settle-ms MS] [--program PATH] [--bare PATH]
 //                        [--picture PATH]
 //
-// The programs run in an empty working folder with their own XDG config folder, so the
-// user's profile is left alone; one uncounted run of each comes first, which also fills
-// the program's region cache as any second start finds it.
+// The programs run in an empty working folder with their own XDG config and cache
+// folders, so the user's profile and cache are left alone; one uncounted run of each
+// comes first, which also fills the program's region cache and skin cache as any second
+// start finds them.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -218,12 +219,15 @@ private:
     std::map<xcb_window_t, Window> m_windows;
 };
 
-// The environment of the programs: this one's, with a private config folder.
+// The environment of the programs: this one's, with private config and cache folders.
 std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0) entries.emplace_back(*entry);
+        if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0 &&
+            std::strncmp(*entry, "XDG_CACHE_HOME=", 15) != 0)
+            entries.emplace_back(*entry);
     entries.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    entries.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         // Qt asks for one and complains without it.
         const std::filesystem::path runtime = home / "runtime";

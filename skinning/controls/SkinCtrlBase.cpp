@@ -146,28 +146,31 @@ void CSkinCtrlBase::CaptureParentBackground() {
 
     CRect parentRect;
     parent->GetWindowRect(&parentRect);
-    QImage parentImage(std::max(parentRect.Width(), 1), std::max(parentRect.Height(), 1),
-                       QImage::Format_RGB32);
-    parentImage.fill(Qt::black);  // a fresh screen-compatible bitmap
-    {
-        CImageDC memDC(&parentImage);
-        parent->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&memDC)),
-                            PRF_CLIENT);
-    }
-
+    const QRect image(0, 0, std::max(parentRect.Width(), 1), std::max(parentRect.Height(), 1));
     CRect controlRect;
     GetWindowRect(&controlRect);
     parent->ScreenToClient(&controlRect);
     CRect client;
     GetClientRect(&client);
     const QRect area(controlRect.left, controlRect.top, client.Width(), client.Height());
-    const QRect image = parentImage.rect();
+
+    // The parent prints into a fresh screen-compatible bitmap of its own size; only the
+    // control's part of it is ever made, shifted to the bitmap's origin.
+    QImage captured(std::max(area.width(), 1), std::max(area.height(), 1), QImage::Format_RGB32);
+    captured.fill(Qt::black);
+    {
+        CImageDC memDC(&captured);
+        memDC.Painter()->translate(-area.topLeft());
+        memDC.Painter()->setClipRect(image);
+        parent->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&memDC)),
+                            PRF_CLIENT);
+    }
 
     m_cachedBackground.reset();
     if (image.contains(area.topLeft()) && image.contains(area.bottomRight())) {
-        m_cachedBackground = QPixmap::fromImage(parentImage.copy(area));
+        m_cachedBackground = QPixmap::fromImage(std::move(captured));
     } else {
-        // Beyond the parent's image: capture again at every paint, and show where.
+        // Beyond the parent's bitmap: capture again at every paint, and show where.
         m_backgroundStale = true;
         QImage picture(std::max(area.width(), 1), std::max(area.height(), 1),
                        QImage::Format_ARGB32);
@@ -175,8 +178,8 @@ void CSkinCtrlBase::CaptureParentBackground() {
         const QRect inside = area.intersected(image);
         if (!inside.isEmpty()) {
             QPainter painter(&picture);
-            painter.drawImage(QPoint(std::max(0, -area.left()), std::max(0, -area.top())),
-                              parentImage, inside);
+            painter.drawImage(inside.topLeft() - area.topLeft(), captured,
+                              inside.translated(-area.topLeft()));
         }
         m_cachedBackground = QPixmap::fromImage(picture);
     }

@@ -78,7 +78,7 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
                       MB_OK);
         return false;
     }
-    if (!picture.isNull()) SetBackground(picture);
+    if (!picture.isNull()) SetBackground(std::move(picture));
 
     for (pugi::xml_node child = window.first_child(); child; child = child.next_sibling()) {
         // Comments and other non-element nodes describe nothing.
@@ -98,9 +98,8 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
     return true;
 }
 
-void CSkinDialog::SetBackground(const QImage& picture) {
+void CSkinDialog::SetBackground(QImage picture) {
     m_background.reset();
-    m_background = QPixmap::fromImage(picture);
 
     QRegion region;
     BuildAlphaRegion(picture, &region);
@@ -121,6 +120,8 @@ void CSkinDialog::SetBackground(const QImage& picture) {
     // hidden, which spares the window system a translucent window and its paints.
     const bool translucent = region != QRegion(picture.rect());
     m_transparentPart->ShowWindow(translucent ? SW_SHOWNORMAL : SW_HIDE);
+    // Last, as the picture is made ready for the screen in place when nothing else holds it.
+    m_background = QPixmap::fromImage(std::move(picture));
 }
 
 int CSkinDialog::OnCreate() {

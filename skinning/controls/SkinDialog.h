@@ -28,8 +28,8 @@ public:
     // document, once per language). Answers whether the window element was found and had a
     // picture or a size; its failures are reported as BuildFromSkin reports them.
     bool BuildFromDocument(const CSkinDocument& document, const QString& windowId);
-    // Background, window shape, size and companion from `picture` (kept as a copy).
-    void SetBackground(const QImage& picture);
+    // Background, window shape, size and companion from `picture`.
+    void SetBackground(QImage picture);
 
     CTransparentPartOfDlg* TransparentPart() const { return m_transparentPart.get(); }
     const std::vector<std::unique_ptr<CWnd>>& Controls() const { return m_controls; }

@@ -153,17 +153,12 @@ void NoteTextFit(pugi::xml_node op, const TranslatableText& string, const CSkinF
 
 void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
     const StartupTrace::Scope trace(StartupTrace::Phase::TextAndFonts);
-    FontDesc font;
-    font.name = QStringLiteral("Arial");
-    font.size = 12;
-    font.unit = UnitPoint;
+    const FontDesc font = TextOperationFont(op);
     int x = 0, y = 0, width = picture->width(), height = picture->height();
     XmlReadExtent(op, "offsetx", x);
     XmlReadExtent(op, "offsety", y);
     XmlReadExtent(op, "width", width);
     XmlReadExtent(op, "height", height);
-    if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font"))
-        LoadFont(fontElement, &font);
     const TranslatableText string = ReadTranslatable(op, "string");
     if (drawnTexts && !string.text.isEmpty()) drawnTexts->append(string.text);
 
@@ -222,6 +217,16 @@ const AdjustOperationEntry kOperations[] = {
 };
 
 }  // namespace
+
+FontDesc TextOperationFont(pugi::xml_node op) {
+    FontDesc font;
+    font.name = QStringLiteral("Arial");
+    font.size = 12;
+    font.unit = UnitPoint;
+    if (const pugi::xml_node fontElement = XmlSelectSingleNode(op, "font"))
+        LoadFont(fontElement, &font);
+    return font;
+}
 
 TranslatableText ReadTranslatable(pugi::xml_node parent, const char* child) {
     TranslatableText text;

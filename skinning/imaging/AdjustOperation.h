@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "skinning/imaging/FontDesc.h"
 
 // Performs one operation on *picture. Nodes that are not elements, and element names
 // that are not operations, change nothing; so does a null picture. canvassize replaces
@@ -34,6 +35,10 @@ struct TranslatableText {
     std::optional<UINT> id;
 };
 TranslatableText ReadTranslatable(pugi::xml_node parent, const char* child);
+
+// The font a text operation draws with: its font element (and what that inherits), on
+// Arial 12 pt where the element gives nothing.
+FontDesc TextOperationFont(pugi::xml_node op);
 
 // The element names of the operations, in no particular order.
 const std::vector<const char*>& AdjustOperationNames();

@@ -10,8 +10,10 @@
 #include "platform/WinApp.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/PictureOps.h"
+#include "skinning/imaging/TextureKey.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinCache.h"
 #include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -49,12 +51,14 @@ void NoteTextureFile(pugi::xml_node fileElement, const QString& file) {
         NoteSkin(fileElement, QStringLiteral("picture \"%1\" is not in the skin").arg(file));
 }
 
+// *told is set when the message that the file gave no picture was shown.
 QImage LoadTextureFile(pugi::xml_node fileElement, const QString& file, int offsetX, int offsetY,
-                       int width, int height) {
+                       int width, int height, bool* told) {
     const CSkinNoteContext context(fileElement);
     QImage picture = LoadSkinFileBlock(SkinFolderFile(file), offsetX, offsetY, width, height);
     if (picture.isNull()) picture = LoadSkinMemberBlock(file, offsetX, offsetY, width, height);
     if (picture.isNull()) {
+        *told = true;
         AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
         if (SkinListening()) NoteTextureFile(fileElement, file);
     }
@@ -95,9 +99,10 @@ void CopyCrop(const QImage& source, qint64 offsetX, qint64 offsetY, QImage* pict
 }
 
 // One texture element's own part, on the picture its base gave (null when it has none).
-// The texts its operations draw are added to *drawnTexts when given.
+// The texts its operations draw are added to *drawnTexts. *told is set when a message
+// about a file was shown.
 QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
-                      QStringList* drawnTexts) {
+                      QStringList* drawnTexts, bool* told) {
     int width = picture.width();
     int height = picture.height();
     XmlReadExtent(element, "width", width);
@@ -110,7 +115,7 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
         XmlReadExtent(file, "offsetx", offsetX);
         XmlReadExtent(file, "offsety", offsetY);
         if (!fileName.isEmpty()) {
-            QImage loaded = LoadTextureFile(file, fileName, offsetX, offsetY, width, height);
+            QImage loaded = LoadTextureFile(file, fileName, offsetX, offsetY, width, height, told);
             if (!loaded.isNull()) {
                 picture = std::move(loaded);
                 havePicture = true;
@@ -193,13 +198,27 @@ QImage LoadTexture(pugi::xml_node element, QStringList* drawnTexts) {
     InstallTextureDecoder();
     CInheritChainGuards guards(kTextureChain);
     const std::vector<pugi::xml_node> chain = CollectInheritChain(element, guards, FindTextureBase);
+    // The skin checker must see every picture made, and every note it gives.
+    const std::optional<QByteArray> key =
+        SkinCacheInstalled() && !SkinListening() ? TextureCacheKey(chain) : std::nullopt;
+    if (key) {
+        if (std::optional<CachedTexture> cached = FindCachedTexture(*key)) {
+            if (drawnTexts) *drawnTexts += cached->drawnTexts;
+            return std::move(cached->picture);
+        }
+    }
     // Deepest base first; each element starts from the picture the one below it made.
     QImage picture;
+    QStringList texts;
+    bool told = false;
     for (size_t i = chain.size(); i-- > 0;) {
         const bool hasBase = i + 1 < chain.size();
         picture = LoadOwnTexture(chain[i], hasBase ? std::move(picture) : QImage(), hasBase,
-                                 drawnTexts);
+                                 &texts, &told);
         guards.LeaveLast();
     }
+    // A picture that came with a message is made again next time, message and all.
+    if (key && !told) KeepTexture(*key, picture, texts);
+    if (drawnTexts) *drawnTexts += texts;
     return picture;
 }

@@ -4,8 +4,23 @@
 
 #include "skinning/imaging/AlphaRegion.h"
 
+namespace {
+
+bool HasOverlayPixel(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (row[x] != 0 && !IsRegionPixel(qAlpha(row[x]))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QImage MakeOverlayPicture(const QImage& picture) {
     if (picture.isNull()) return {};
+    // Most windows are opaque: no copy of their picture for an overlay that shows nothing.
+    if (picture.format() == QImage::Format_ARGB32 && !HasOverlayPixel(picture)) return {};
     QImage overlay = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < overlay.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(overlay.scanLine(y));

@@ -19,7 +19,8 @@ private:
     QImage m_overlay;
 };
 
-// The overlay of a picture: a copy in which every pixel of alpha 253 or more is all zero.
+// The overlay of a picture: a copy in which every pixel of alpha 253 or more is all zero;
+// null when that leaves no pixel that is not zero.
 QImage MakeOverlayPicture(const QImage& picture);
 
 // Gives `part` the overlay of `picture` and sizes it to the picture, keeping its position.

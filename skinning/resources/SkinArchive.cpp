@@ -2,6 +2,7 @@
 
 #include <unzip.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -226,23 +227,37 @@ bool VisitEntries(unzFile zip, Visit&& visit) {
     return true;
 }
 
+struct MemberEntry {
+    std::uint32_t size = 0;  // uncompressed
+    std::uint32_t crc = 0;   // of the uncompressed bytes, as the directory declares it
+};
+
 // Makes the first entry (in directory order) with the requested name current and gives
-// its uncompressed size; nothing when no archive is open, the name is not there, or the
+// its directory entry; nothing when no archive is open, the name is not there, or the
 // entry found is one this layer does not read.
-std::optional<std::uint32_t> LocateMember(const QString& name) {
+std::optional<MemberEntry> LocateMemberEntry(const QString& name) {
     OpenArchive* archive = CurrentArchive().get();
     if (!archive) return std::nullopt;
     const QByteArray key = MemberKey(name);
     if (key.isEmpty() || key.size() >= kMaxNameBytes) return std::nullopt;
 
-    std::optional<std::uint32_t> size;
+    std::optional<MemberEntry> entry;
     VisitEntries(archive->zip, [&](const unz_file_info64& info, const char* stored) {
         if (info.size_filename != static_cast<uLong>(key.size()) || !SameName(stored, key))
             return false;
-        if (Readable(archive->zip, info)) size = static_cast<std::uint32_t>(info.uncompressed_size);
+        if (Readable(archive->zip, info))
+            entry = MemberEntry{static_cast<std::uint32_t>(info.uncompressed_size),
+                                static_cast<std::uint32_t>(info.crc)};
         return true;
     });
-    return size;
+    return entry;
+}
+
+// The uncompressed size of the member LocateMemberEntry finds.
+std::optional<std::uint32_t> LocateMember(const QString& name) {
+    const std::optional<MemberEntry> entry = LocateMemberEntry(name);
+    if (!entry) return std::nullopt;
+    return entry->size;
 }
 
 // Inflates the current member into buffer, which holds exactly its size. False when the
@@ -433,6 +448,20 @@ QString SetSkinFolder(const QString& folder) {
 QString SkinFolderFile(const QString& name) {
     const QString& folder = SkinFolderOverride();
     return (folder.isEmpty() ? QStringLiteral("skin") : folder) + QLatin1Char('/') + name;
+}
+
+QByteArray SkinFileStamp(const QString& name) {
+    if (name.isEmpty()) return {};
+    const QFileInfo loose(LoosePath(SkinFolderFile(name)));
+    if (loose.isFile() && loose.isReadable()) {
+        return QByteArrayLiteral("loose ") + QFile::encodeName(loose.absoluteFilePath()) + ' ' +
+               QByteArray::number(loose.size()) + ' ' +
+               QByteArray::number(loose.lastModified().toMSecsSinceEpoch());
+    }
+    const std::optional<MemberEntry> member = LocateMemberEntry(name);
+    if (!member) return {};
+    return QByteArrayLiteral("member ") + MemberKey(name).toUpper() + ' ' +
+           QByteArray::number(member->size) + ' ' + QByteArray::number(member->crc, 16);
 }
 
 bool SkinFileExists(const QString& name) {

@@ -4,6 +4,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "skinning/resources/SkinCache.h"
 #include "skinning/resources/XmlWellFormedness.h"
 
 namespace {
@@ -59,13 +60,28 @@ QByteArray CSkinDocument::TextBytes(const QString& text) {
     return utf8;
 }
 
-bool CSkinDocument::Parse(const QString& text, QString* reason) {
-    const QByteArray utf8 = TextBytes(text);
-    Clear();
+bool CSkinDocument::CheckWellFormedOnce(const QByteArray& utf8, QString* reason) {
+    // A text found well-formed once is so for good: with the skin cache on, the strict
+    // parser looks at each skin text once, not on every start.
+    std::optional<QByteArray> key;
+    if (SkinCacheInstalled()) {
+        CSkinCacheKey text("well-formed skin text");
+        text.Add(utf8);
+        key = text.Name();
+        if (IsKnownWellFormed(*key)) return true;
+    }
     if (std::optional<QString> problem = CheckXmlWellFormed(utf8)) {
         if (reason) *reason = *problem;
         return false;
     }
+    if (key) KeepWellFormed(*key);
+    return true;
+}
+
+bool CSkinDocument::Parse(const QString& text, QString* reason) {
+    const QByteArray utf8 = TextBytes(text);
+    Clear();
+    if (!CheckWellFormedOnce(utf8, reason)) return false;
     const pugi::xml_parse_result result =
         m_doc.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), SkinParseOptions(),
                           pugi::encoding_utf8);

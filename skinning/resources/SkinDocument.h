@@ -36,6 +36,8 @@ public:
 
 private:
     void Clear();
+    // The strict well-formedness check, skipped for a text the skin cache knows passed it.
+    static bool CheckWellFormedOnce(const QByteArray& utf8, QString* reason);
 
     pugi::xml_document m_doc;
     std::unique_ptr<CSkinNameIndex> m_index;  // the inherit lookups while a tree is held

@@ -1,0 +1,64 @@
+// The skin cache: what building a skin's windows makes the same way on every start, kept
+// in a folder between runs so that the next start reads it instead of making it again.
+// It holds finished texture pictures (with the texts drawn on them) and the skin texts
+// already found well-formed. Its entries are named by keys that hash everything the
+// result depends on, so an entry is either right or never found; nothing in it is ever
+// trusted beyond its exact size and form.
+//
+// Off until InstallSkinCache names a folder: then lookups read the folder at once, while
+// new entries wait in memory until FlushSkinCache writes them (after the first frame, when
+// writing costs the user nothing). The folder is trimmed to its newest entries when new
+// ones are written. Every failure (a folder that cannot be made, an entry that cannot be
+// read or written) is a cache miss. User-interface thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// A key in the making: everything fed to it, in order, with each piece's length, so two
+// different sequences of pieces never give the same key.
+class CSkinCacheKey {
+public:
+    explicit CSkinCacheKey(const char* kind);
+    void Add(QByteArrayView bytes);
+    void Add(const QByteArray& bytes) { Add(QByteArrayView(bytes)); }
+    void Add(const QString& text);
+    void Add(std::int64_t number);
+    // The hex name of the entry.
+    QByteArray Name() const;
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
+};
+
+// Turns the cache on with entries in `folder` (made when missing, when the first entry is
+// written), or off when folder is empty. Entries waiting to be written are dropped.
+void InstallSkinCache(const QString& folder);
+bool SkinCacheInstalled();
+
+struct CachedTexture {
+    QImage picture;  // Format_ARGB32
+    QStringList drawnTexts;
+};
+
+// The texture kept under the key, or nothing.
+std::optional<CachedTexture> FindCachedTexture(const QByteArray& key);
+// Keeps the texture under the key (written by the next flush).
+void KeepTexture(const QByteArray& key, const QImage& picture, const QStringList& drawnTexts);
+
+// True when a text with this key was found well-formed before.
+bool IsKnownWellFormed(const QByteArray& key);
+void KeepWellFormed(const QByteArray& key);
+
+// Writes the entries kept since the last flush, marks the entries found as recently used,
+// and, when anything was written, removes the least recently used entries beyond
+// kSkinCacheMaxEntries or kSkinCacheMaxBytes.
+void FlushSkinCache();
+
+constexpr int kSkinCacheMaxEntries = 256;
+constexpr qint64 kSkinCacheMaxBytes = 32LL * 1024 * 1024;
