@@ -16,6 +16,7 @@ enum class Phase {
     StringLookup,
     Archive,
     PictureDecoding,
+    SkinCache,
     TextAndFonts,
     Region,
     Adapters,

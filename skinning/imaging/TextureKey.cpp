@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FontSettings.h"
+#include "platform/StartupTrace.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
@@ -38,6 +39,7 @@ void AddFont(CSkinCacheKey* key, const FontDesc& font) {
 }  // namespace
 
 std::optional<QByteArray> TextureCacheKey(const std::vector<pugi::xml_node>& chain) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
     CSkinCacheKey key("texture");
     bool drawsText = false;
     for (const pugi::xml_node element : chain) {

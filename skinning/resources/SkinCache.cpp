@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/StartupTrace.h"
+
 namespace {
 
 // A texture entry: this header, each drawn text as its length in UTF-16 units and its
@@ -233,6 +235,7 @@ bool SkinCacheInstalled() {
 
 std::optional<CachedTexture> FindCachedTexture(const QByteArray& key) {
     if (!SkinCacheInstalled()) return std::nullopt;
+    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
     QFile file(EntryFile(key, kTextureSuffix));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     std::optional<CachedTexture> texture = ReadTextureEntry(&file);
@@ -248,6 +251,7 @@ void KeepTexture(const QByteArray& key, const QImage& picture, const QStringList
 
 bool IsKnownWellFormed(const QByteArray& key) {
     if (!SkinCacheInstalled()) return false;
+    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
     const QString file = EntryFile(key, kWellFormedSuffix);
     if (!QFileInfo(file).isFile()) return false;
     State().found.append(file);

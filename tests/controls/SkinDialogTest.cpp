@@ -220,8 +220,8 @@ TEST_F(DialogTest, SizeWithoutTextureGivesAHatchedRectangularWindowWithItsContro
     EXPECT_EQ(dialog.GetChildren(), Controls());
     EXPECT_EQ(RectInParent(Controls()[0]), CRect(10, 10, 50, 50));
     ASSERT_TRUE(dialog.TransparentPart());
-    EXPECT_EQ(dialog.TransparentPart()->OverlayPicture().size(), QSize(400, 300));
-    EXPECT_TRUE(SameImage(dialog.TransparentPart()->OverlayPicture(), Solid(400, 300, 0u)));
+    EXPECT_TRUE(dialog.TransparentPart()->OverlayPicture().isNull())
+        << "no pixel of the placeholder is left to the companion";
 
     const QImage shown = ShowAndGrab();
     ASSERT_EQ(shown.size(), QSize(400, 300));
@@ -276,7 +276,7 @@ TEST_F(DialogTest, SizeGivenWithATextureChangesOnlyTheWindowRectangle) {
         part->GetWindowRect(&partRect);
         EXPECT_EQ(partRect, CRect(dialogRect.left, dialogRect.top, dialogRect.left + 587,
                                   dialogRect.top + 366));
-        EXPECT_EQ(part->OverlayPicture().size(), QSize(587, 366));
+        EXPECT_TRUE(part->OverlayPicture().isNull()) << "the picture is opaque";
 
         // Printing draws the picture within the window's client area only.
         QImage printed(700, 400, QImage::Format_ARGB32);
@@ -330,13 +330,17 @@ TEST_F(DialogTest, OnlyPixelsBelowAlpha253AreCutAwayAndGoToTheCompanion) {
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x)
                 if (c.region.contains(QPoint(x, y))) expected.setPixel(x, y, 0u);
-        EXPECT_TRUE(SameImage(overlay, expected));
+        const bool translucent = c.region != QRegion(0, 0, 60, 40);
+        if (translucent)
+            EXPECT_TRUE(SameImage(overlay, expected));
+        else
+            EXPECT_TRUE(overlay.isNull()) << "no pixel is left to the companion";
 
         ShowAndGrab();  // a paint pushes the overlay to the companion, when it shows
-        const bool translucent = c.region != QRegion(0, 0, 60, 40);
         EXPECT_EQ(dialog.TransparentPart()->IsWindowVisible(), translucent);
-        if (translucent)
+        if (translucent) {
             EXPECT_TRUE(SameImage(dialog.TransparentPart()->LayeredPicture(), expected));
+        }
     }
 }
 

@@ -75,7 +75,8 @@ TEST(Overlay, KeepsOnlyTheTranslucentPixels) {
             const QRgb p = picture.pixel(x, y);
             EXPECT_EQ(overlay.pixel(x, y), qAlpha(p) >= 253 ? 0u : p) << x << "," << y;
         }
-    EXPECT_EQ(CountInk(MakeOverlayPicture(Filled(8, 8, 0xFDFFFFFFu))), 0);
+    EXPECT_TRUE(MakeOverlayPicture(Filled(8, 8, 0xFDFFFFFFu)).isNull()) << "nothing left";
+    EXPECT_TRUE(MakeOverlayPicture(Filled(8, 8, 0u)).isNull()) << "nothing to show";
 }
 
 TEST(Overlay, CompanionIsSizedToThePictureAndShowsTheOverlayAtItsRectangle) {

@@ -1,0 +1,264 @@
+// The skin cache's folder: entries kept, read back, refused when damaged, and trimmed;
+// and the stamps that tell one skin file's content from another.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ZipFixtures.h"
+#include "skinning/resources/SkinArchive.h"
+#include "skinning/resources/SkinCache.h"
+#include "skinning/resources/SkinDocument.h"
+
+namespace {
+
+// A picture whose every pixel differs, alpha included.
+QImage Pattern(int width, int height, int seed = 0) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgba(x + seed, y, (x * 7 + y * 3) & 0xFF, (x + y + seed) & 0xFF));
+    return picture;
+}
+
+QByteArray Key(const char* text) {
+    CSkinCacheKey key("test");
+    key.Add(QByteArray(text));
+    return key.Name();
+}
+
+class SkinCacheFolder : public ::testing::Test {
+protected:
+    void SetUp() override { InstallSkinCache(Folder()); }
+    void TearDown() override { InstallSkinCache({}); }
+
+    QString Folder() const { return m_dir.filePath(QStringLiteral("cache")); }
+    QStringList Entries() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
+    QString EntryPath(const QByteArray& key, const char* suffix) const {
+        return Folder() + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1String(suffix);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SkinCacheFolder, TexturesComeBackExactlyAsTheyWereKept) {
+    struct Case {
+        QImage picture;
+        QStringList texts;
+    } cases[] = {
+        {Pattern(1, 1), {}},
+        {Pattern(3, 2), {QStringLiteral("a")}},  // an odd number of text bytes before the rows
+        {Pattern(587, 40, 9), {QString(), QStringLiteral("Bring Your PC to Life"),
+                               QStringLiteral("Größe \u4e2d\u6587 \U0001F600")}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        KeepTexture(Key(std::to_string(i).c_str()), cases[i].picture, cases[i].texts);
+    EXPECT_FALSE(FindCachedTexture(Key("0"))) << "nothing is written before the flush";
+    FlushSkinCache();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::optional<CachedTexture> found = FindCachedTexture(Key(std::to_string(i).c_str()));
+        ASSERT_TRUE(found) << i;
+        EXPECT_EQ(found->picture.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(found->picture, cases[i].picture) << i;
+        EXPECT_EQ(found->drawnTexts, cases[i].texts) << i;
+    }
+    EXPECT_FALSE(FindCachedTexture(Key("other")));
+
+    // A picture read back may be drawn on; the entry stays as it was.
+    std::optional<CachedTexture> changed = FindCachedTexture(Key("2"));
+    ASSERT_TRUE(changed);
+    changed->picture.fill(0xFF00FF00u);
+    EXPECT_EQ(FindCachedTexture(Key("2"))->picture, cases[2].picture);
+}
+
+TEST_F(SkinCacheFolder, OffItKeepsAndFindsNothing) {
+    InstallSkinCache({});
+    EXPECT_FALSE(SkinCacheInstalled());
+    KeepTexture(Key("a"), Pattern(2, 2), {});
+    KeepWellFormed(Key("b"));
+    FlushSkinCache();
+    EXPECT_FALSE(FindCachedTexture(Key("a")));
+    EXPECT_FALSE(IsKnownWellFormed(Key("b")));
+    EXPECT_FALSE(QDir(Folder()).exists());
+}
+
+TEST_F(SkinCacheFolder, WellFormedMarksAreKeptByKey) {
+    KeepWellFormed(Key("text"));
+    EXPECT_FALSE(IsKnownWellFormed(Key("text")));
+    FlushSkinCache();
+    EXPECT_TRUE(IsKnownWellFormed(Key("text")));
+    EXPECT_FALSE(IsKnownWellFormed(Key("other text")));
+}
+
+TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
+    const QImage picture = Pattern(5, 3);
+    const QStringList texts{QStringLiteral("abc")};
+    KeepTexture(Key("sound"), picture, texts);
+    FlushSkinCache();
+    QFile soundFile(EntryPath(Key("sound"), ".texture"));
+    ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
+    const QByteArray sound = soundFile.readAll();
+    // Header: 8 magic bytes, width, height, text count; then the text's length.
+    auto withNumber = [&](int at, std::uint32_t value) {
+        QByteArray bytes = sound;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut short by one byte", sound.chopped(1)},
+        {"one byte too many", sound + 'x'},
+        {"another magic", QByteArray("XXXXXXXX") + sound.mid(8)},
+        {"width zero", withNumber(8, 0)},
+        {"width past the picture limit", withNumber(8, 0x7FFFFFFFu)},
+        {"width a little larger", withNumber(8, 6)},
+        {"height past the int range", withNumber(12, 0x80000000u)},
+        {"more texts than written", withNumber(16, 2)},
+        {"far too many texts", withNumber(16, 0xFFFFFFFFu)},
+        {"a text longer than the file", withNumber(20, 0x7FFFFFFFu)},
+    };
+    for (const Case& c : cases) {
+        const QByteArray key = Key(c.what);
+        QFile file(EntryPath(key, ".texture"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_FALSE(FindCachedTexture(key)) << c.what;
+
+        KeepTexture(key, picture, texts);
+        FlushSkinCache();
+        const std::optional<CachedTexture> found = FindCachedTexture(key);
+        ASSERT_TRUE(found) << c.what;
+        EXPECT_EQ(found->picture, picture) << c.what;
+    }
+}
+
+TEST_F(SkinCacheFolder, TrimmingKeepsTheMostRecentlyUsedEntriesWithinBothBounds) {
+    // Count: the entries beyond the bound go, least recently used first.
+    for (int i = 0; i < kSkinCacheMaxEntries; ++i)
+        KeepTexture(Key(std::to_string(i).c_str()), Pattern(1, 1), {});
+    FlushSkinCache();
+    ASSERT_EQ(Entries().size(), kSkinCacheMaxEntries);
+    // Entry i was last used i minutes ago; entry 200, the oldest but for a few, is used now.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < kSkinCacheMaxEntries; ++i) {
+        QFile file(EntryPath(Key(std::to_string(i).c_str()), ".texture"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-60 * (i + 1)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(FindCachedTexture(Key("200")));
+    for (int i = 0; i < 10; ++i) KeepTexture(Key(("new " + std::to_string(i)).c_str()), Pattern(1, 1), {});
+    FlushSkinCache();
+    EXPECT_EQ(Entries().size(), kSkinCacheMaxEntries);
+    EXPECT_TRUE(FindCachedTexture(Key("new 9")));
+    EXPECT_TRUE(FindCachedTexture(Key("200"))) << "used this run";
+    EXPECT_TRUE(FindCachedTexture(Key("245")));
+    EXPECT_FALSE(FindCachedTexture(Key("246"))) << "one of the ten least recently used";
+    EXPECT_FALSE(FindCachedTexture(Key("255")));
+
+    // Size: two 12 MiB pictures fit in the bound, three do not; the newest stay.
+    InstallSkinCache(m_dir.filePath(QStringLiteral("large")));
+    const QImage large = Pattern(1800, 1800);
+    for (const char* name : {"first", "second"}) KeepTexture(Key(name), large, {});
+    FlushSkinCache();
+    QFile first(m_dir.filePath(QStringLiteral("large/")) + QString::fromLatin1(Key("first")) +
+                QStringLiteral(".texture"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(first.setFileTime(now.addSecs(-60), QFileDevice::FileModificationTime));
+    KeepTexture(Key("third"), large, {});
+    FlushSkinCache();
+    EXPECT_FALSE(FindCachedTexture(Key("first")));
+    EXPECT_TRUE(FindCachedTexture(Key("second")));
+    EXPECT_TRUE(FindCachedTexture(Key("third")));
+}
+
+TEST(SkinCacheKey, EveryPieceCountsWithItsBoundary) {
+    auto name = [](std::initializer_list<const char*> pieces, const char* kind = "kind") {
+        CSkinCacheKey key(kind);
+        for (const char* piece : pieces) key.Add(QByteArray(piece));
+        return key.Name();
+    };
+    EXPECT_EQ(name({"ab", "c"}), name({"ab", "c"}));
+    EXPECT_NE(name({"ab", "c"}), name({"a", "bc"}));
+    EXPECT_NE(name({"ab", "c"}), name({"abc"}));
+    EXPECT_NE(name({"ab", "c"}), name({"ab", "c"}, "other kind"));
+    EXPECT_NE(name({""}), name({}));
+    EXPECT_EQ(name({"x"}).size(), 64) << "a file name of hex digits";
+}
+
+TEST(SkinFileStamp, TellsContentApartWhereverItComesFrom) {
+    QTemporaryDir dir;
+    const QString previousFolder = SetSkinFolder(dir.filePath(QStringLiteral("skin")));
+    const QByteArray one = "first content";
+    const QByteArray two = "other content";
+    auto stampIn = [](const QByteArray& archive, const QString& name) {
+        EXPECT_TRUE(OpenSkinArchiveMemory(archive));
+        return SkinFileStamp(name);
+    };
+    const QByteArray a = MakeZip({{"pic.png", one}, {"font.ttf", two}});
+    const QByteArray b = MakeZip({{"pic.png", two, true}});
+    const QByteArray c = MakeZip({{"other.png", one}, {"PIC.PNG", one, true}});
+
+    EXPECT_FALSE(stampIn(a, QStringLiteral("pic.png")).isEmpty());
+    EXPECT_NE(stampIn(a, QStringLiteral("pic.png")), stampIn(b, QStringLiteral("pic.png")));
+    EXPECT_EQ(stampIn(a, QStringLiteral("pic.png")), stampIn(c, QStringLiteral("pic.png")))
+        << "the same content under a name that finds it, stored or deflated";
+    EXPECT_NE(stampIn(a, QStringLiteral("pic.png")), stampIn(a, QStringLiteral("font.ttf")));
+    EXPECT_TRUE(stampIn(a, QStringLiteral("gone.png")).isEmpty());
+    EXPECT_TRUE(stampIn(a, QString()).isEmpty());
+
+    // A loose file comes before the member, and a change to it changes the stamp.
+    ASSERT_TRUE(OpenSkinArchiveMemory(a));
+    const QByteArray member = SkinFileStamp(QStringLiteral("pic.png"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("skin"))));
+    QFile loose(dir.filePath(QStringLiteral("skin/pic.png")));
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write(one);
+    loose.close();
+    const QByteArray looseStamp = SkinFileStamp(QStringLiteral("pic.png"));
+    EXPECT_NE(looseStamp, member);
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write(two);
+    loose.close();
+    ASSERT_TRUE(loose.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(loose.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5),
+                                  QFileDevice::FileModificationTime));
+    loose.close();
+    EXPECT_NE(SkinFileStamp(QStringLiteral("pic.png")), looseStamp) << "edited, same size";
+
+    CloseSkinArchive();
+    SetSkinFolder(previousFolder);
+}
+
+TEST_F(SkinCacheFolder, ASkinTextIsMarkedWellFormedOnlyOnceItPassedTheCheck) {
+    const QString broken = QStringLiteral("<xml><a></xml>");
+    for (int run = 0; run < 2; ++run) {
+        CSkinDocument document;
+        QString reason;
+        EXPECT_FALSE(document.Parse(broken, &reason)) << run;
+        EXPECT_FALSE(reason.isEmpty());
+        FlushSkinCache();
+    }
+    EXPECT_TRUE(Entries().isEmpty());
+
+    const QString sound = QStringLiteral("<xml><a/></xml>");
+    for (int run = 0; run < 2; ++run) {
+        CSkinDocument document;
+        EXPECT_TRUE(document.Parse(sound)) << run;
+        EXPECT_TRUE(document.DocumentElement().child("a")) << run;
+        FlushSkinCache();
+        EXPECT_EQ(Entries().size(), 1) << run;
+    }
+    // Text that differs only in what the document parser alone would let pass is checked
+    // again, not taken for the text marked.
+    CSkinDocument twoRoots;
+    EXPECT_FALSE(twoRoots.Parse(sound + QStringLiteral("<xml/>")));
+}
+
+}  // namespace
