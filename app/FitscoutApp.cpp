@@ -16,6 +16,6 @@ bool CFitscoutApp::InitInstance() {
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;
-    FlushSkinCache();  // what a change of language made
+    FlushSkinCache();  // when the window closed before its first frame
     return false;
 }
