@@ -108,11 +108,11 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     TextureHeader header{};
     if (!ReadExactly(file, &header, sizeof header)) return std::nullopt;
     if (std::memcmp(header.magic, kTextureMagic, sizeof kTextureMagic) != 0) return std::nullopt;
-    const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
-    if (header.width == 0 || header.height == 0 || header.width > 0x7FFFFFFF ||
-        header.height > 0x7FFFFFFF || pictureBytes > kMaxPictureBytes ||
-        header.textCount > kMaxTexts)
+    // Two 32-bit numbers multiply without overflow in 64 bits.
+    if (header.width == 0 || header.height == 0 || header.textCount > kMaxTexts ||
+        std::uint64_t(header.width) * header.height > std::uint64_t(kMaxPictureBytes / 4))
         return std::nullopt;
+    const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
 
     CachedTexture texture;
     const qint64 size = file->size();

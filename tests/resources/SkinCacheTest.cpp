@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "ZipFixtures.h"
 #include "skinning/resources/SkinArchive.h"
@@ -119,6 +120,12 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
         {"width past the picture limit", withNumber(8, 0x7FFFFFFFu)},
         {"width a little larger", withNumber(8, 6)},
         {"height past the int range", withNumber(12, 0x80000000u)},
+        {"a size whose byte count passes 64 bits", [&] {
+             QByteArray bytes = withNumber(8, 0xFFFFFFFFu);
+             const std::uint32_t height = 0xFFFFFFFFu;
+             std::memcpy(bytes.data() + 12, &height, sizeof height);
+             return bytes;
+         }()},
         {"more texts than written", withNumber(16, 2)},
         {"far too many texts", withNumber(16, 0xFFFFFFFFu)},
         {"a text longer than the file", withNumber(20, 0x7FFFFFFFu)},
