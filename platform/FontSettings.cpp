@@ -45,9 +45,15 @@ QStringList FontPlaces() {
     };
 }
 
-const char* const kVariables[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
-                                  "LANGUAGE",        "LC_ALL",          "LC_CTYPE",
-                                  "LANG",            "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME"};
+const char* const kVariables[] = {"FONTCONFIG_FILE",
+                                  "FONTCONFIG_PATH",
+                                  "FONTCONFIG_SYSROOT",
+                                  "LANGUAGE",
+                                  "LC_ALL",
+                                  "LC_CTYPE",
+                                  "LANG",
+                                  "QT_QPA_PLATFORM",
+                                  "QT_QPA_PLATFORMTHEME"};
 
 #ifdef FITSCOUT_HAVE_XCB
 // The "Xft." lines of the X resources, which the X platform takes its font rendering
@@ -58,9 +64,8 @@ QByteArray XftResources() {
     xcb_connection_t* connection = x11->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen) return {};
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER,
-                         XCB_ATOM_STRING, 0, 1u << 16);
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (!reply) return {};

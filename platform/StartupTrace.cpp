@@ -15,9 +15,9 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point g_start = Clock::now();
 
 constexpr const char* kPhaseNames[] = {
-    "Qt and platform", "settings",        "string lookups",   "archive reading",
-    "picture decoding", "skin cache",     "text and fonts",   "region and cache",
-    "adapters",        "window creation", "painting",
+    "Qt and platform",  "settings",        "string lookups", "archive reading",
+    "picture decoding", "skin cache",      "text and fonts", "region and cache",
+    "adapters",         "window creation", "painting",
 };
 static_assert(std::size(kPhaseNames) == static_cast<size_t>(Phase::Count));
 

@@ -213,8 +213,8 @@ QImage LoadTexture(pugi::xml_node element, QStringList* drawnTexts) {
     bool told = false;
     for (size_t i = chain.size(); i-- > 0;) {
         const bool hasBase = i + 1 < chain.size();
-        picture = LoadOwnTexture(chain[i], hasBase ? std::move(picture) : QImage(), hasBase,
-                                 &texts, &told);
+        picture = LoadOwnTexture(chain[i], hasBase ? std::move(picture) : QImage(), hasBase, &texts,
+                                 &told);
         guards.LeaveLast();
     }
     // A picture that came with a message is made again next time, message and all.

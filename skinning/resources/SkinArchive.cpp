@@ -421,8 +421,7 @@ int ReadSkinMemberBytes(const QString& name, void* buffer, int capacity) {
 
 std::optional<QByteArray> ReadSkinFileBytes(const QString& name) {
     if (name.isEmpty()) return std::nullopt;
-    if (std::optional<QByteArray> loose = ReadLooseFile(SkinFolderFile(name)))
-        return loose;
+    if (std::optional<QByteArray> loose = ReadLooseFile(SkinFolderFile(name))) return loose;
     // A member shorter than the size field comes whole with the first call.
     char head[sizeof(std::uint32_t)] = {};
     const int first = ReadSkinMemberBytes(name, head, sizeof head);

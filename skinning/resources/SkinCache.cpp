@@ -170,10 +170,10 @@ void MarkRecentlyUsed(const QString& path) {
 
 // Removes the least recently used entries until both bounds hold.
 void Trim(const QString& folder) {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        {QStringLiteral("*") + QLatin1String(kTextureSuffix),
-         QStringLiteral("*") + QLatin1String(kWellFormedSuffix)},
-        QDir::Files, QDir::Time);  // newest first
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({QStringLiteral("*") + QLatin1String(kTextureSuffix),
+                                    QStringLiteral("*") + QLatin1String(kWellFormedSuffix)},
+                                   QDir::Files, QDir::Time);  // newest first
     qint64 bytes = 0;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         bytes += entries[i].size();
@@ -244,7 +244,8 @@ std::optional<CachedTexture> FindCachedTexture(const QByteArray& key) {
 }
 
 void KeepTexture(const QByteArray& key, const QImage& picture, const QStringList& drawnTexts) {
-    if (!SkinCacheInstalled() || picture.isNull() || picture.format() != QImage::Format_ARGB32)
+    if (!SkinCacheInstalled() || picture.isNull() || picture.format() != QImage::Format_ARGB32 ||
+        picture.sizeInBytes() > kSkinCacheMaxPictureBytes)
         return;
     Keep({EntryFile(key, kTextureSuffix), picture, drawnTexts});
 }

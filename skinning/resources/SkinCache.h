@@ -48,7 +48,8 @@ struct CachedTexture {
 
 // The texture kept under the key, or nothing.
 std::optional<CachedTexture> FindCachedTexture(const QByteArray& key);
-// Keeps the texture under the key (written by the next flush).
+// Keeps the texture under the key (written by the next flush). A picture larger than
+// kSkinCacheMaxPictureBytes is not kept: it would crowd out every other entry.
 void KeepTexture(const QByteArray& key, const QImage& picture, const QStringList& drawnTexts);
 
 // True when a text with this key was found well-formed before.
@@ -62,3 +63,4 @@ void FlushSkinCache();
 
 constexpr int kSkinCacheMaxEntries = 256;
 constexpr qint64 kSkinCacheMaxBytes = 32LL * 1024 * 1024;
+constexpr qint64 kSkinCacheMaxPictureBytes = kSkinCacheMaxBytes / 4;

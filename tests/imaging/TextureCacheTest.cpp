@@ -42,8 +42,10 @@ struct SkinValues {
 };
 
 QString SkinText(const SkinValues& values) {
-    return QString::fromLatin1(kSkin).arg(values.fontPixels).arg(values.width).arg(
-        QLatin1String(values.fillColour));
+    return QString::fromLatin1(kSkin)
+        .arg(values.fontPixels)
+        .arg(values.width)
+        .arg(QLatin1String(values.fillColour));
 }
 
 class TextureCache : public ::testing::Test {
@@ -51,11 +53,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(OpenSkinArchive(FixturePath(QStringLiteral("skin.zip"))));
         InstallTextureDecoder();
-        m_decoder = SetSkinPictureDecoder([this](const QByteArray& bytes, int x, int y, int w,
-                                                 int h) {
-            ++m_decodes;
-            return DecodeTexture(bytes, x, y, w, h);
-        });
+        m_decoder =
+            SetSkinPictureDecoder([this](const QByteArray& bytes, int x, int y, int w, int h) {
+                ++m_decodes;
+                return DecodeTexture(bytes, x, y, w, h);
+            });
         InstallSkinCache(m_cache.path());
         m_language = SetLanguageChoice(LanguageNames().value(0));
     }
@@ -132,9 +134,11 @@ TEST_F(TextureCache, AChangeToAnythingThePictureDependsOnMakesItAnew) {
         {"the font it inherits", [] {}, {.fontPixels = 16}},
         {"the chosen language", [&] { SetLanguageChoice(otherLanguage); }, {}},
         {"a loose file in place of the member",
-         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FF00u), 0); }, {}},
+         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FF00u), 0); },
+         {}},
         {"the loose file edited",
-         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FFFFu), 10); }, {}},
+         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FFFFu), 10); },
+         {}},
     };
     for (const Case& c : cases) {
         c.change();
@@ -154,21 +158,23 @@ TEST_F(TextureCache, APictureThatCameWithAMessageIsMadeAgainMessageAndAll) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("\x89PNG\r\n\x1a\n not a picture");
     broken.close();
-    SkinSnippet skin(QStringLiteral(
-        "<xml><texture state=\"gone\"><width>8</width><height>8</height>"
-        "<file><filename>gone.png</filename></file></texture>"
-        "<texture state=\"broken\"><width>8</width><height>8</height>"
-        "<file><filename>broken.png</filename></file></texture></xml>"));
+    SkinSnippet skin(
+        QStringLiteral("<xml><texture state=\"gone\"><width>8</width><height>8</height>"
+                       "<file><filename>gone.png</filename></file></texture>"
+                       "<texture state=\"broken\"><width>8</width><height>8</height>"
+                       "<file><filename>broken.png</filename></file></texture></xml>"));
     for (int run = 0; run < 2; ++run) {
         for (const char* state : {"gone", "broken"})
             EXPECT_EQ(LoadTexture(skin.Element("texture", "state", state)).size(), QSize(8, 8));
         FlushSkinCache();
     }
-    EXPECT_EQ(m_messages.Texts(), QStringList({QStringLiteral("Could not load texture: gone.png"),
-                                               QStringLiteral("Could not load texture: broken.png"),
-                                               QStringLiteral("Could not load texture: gone.png"),
-                                               QStringLiteral("Could not load texture: broken.png")}));
-    EXPECT_TRUE(QDir(m_cache.path()).entryList({QStringLiteral("*.texture")}, QDir::Files).isEmpty());
+    EXPECT_EQ(m_messages.Texts(),
+              QStringList({QStringLiteral("Could not load texture: gone.png"),
+                           QStringLiteral("Could not load texture: broken.png"),
+                           QStringLiteral("Could not load texture: gone.png"),
+                           QStringLiteral("Could not load texture: broken.png")}));
+    EXPECT_TRUE(
+        QDir(m_cache.path()).entryList({QStringLiteral("*.texture")}, QDir::Files).isEmpty());
 }
 
 TEST_F(TextureCache, TheSkinCheckerSeesEveryPictureMade) {

@@ -20,7 +20,8 @@ QImage Pattern(int width, int height, int seed = 0) {
     QImage picture(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgba(x + seed, y, (x * 7 + y * 3) & 0xFF, (x + y + seed) & 0xFF));
+            picture.setPixel(x, y,
+                             qRgba(x + seed, y, (x * 7 + y * 3) & 0xFF, (x + y + seed) & 0xFF));
     return picture;
 }
 
@@ -51,8 +52,9 @@ TEST_F(SkinCacheFolder, TexturesComeBackExactlyAsTheyWereKept) {
     } cases[] = {
         {Pattern(1, 1), {}},
         {Pattern(3, 2), {QStringLiteral("a")}},  // an odd number of text bytes before the rows
-        {Pattern(587, 40, 9), {QString(), QStringLiteral("Bring Your PC to Life"),
-                               QStringLiteral("Größe \u4e2d\u6587 \U0001F600")}},
+        {Pattern(587, 40, 9),
+         {QString(), QStringLiteral("Bring Your PC to Life"),
+          QStringLiteral("Größe \u4e2d\u6587 \U0001F600")}},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         KeepTexture(Key(std::to_string(i).c_str()), cases[i].picture, cases[i].texts);
@@ -60,7 +62,8 @@ TEST_F(SkinCacheFolder, TexturesComeBackExactlyAsTheyWereKept) {
     FlushSkinCache();
 
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const std::optional<CachedTexture> found = FindCachedTexture(Key(std::to_string(i).c_str()));
+        const std::optional<CachedTexture> found =
+            FindCachedTexture(Key(std::to_string(i).c_str()));
         ASSERT_TRUE(found) << i;
         EXPECT_EQ(found->picture.format(), QImage::Format_ARGB32);
         EXPECT_EQ(found->picture, cases[i].picture) << i;
@@ -120,7 +123,8 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
         {"width past the picture limit", withNumber(8, 0x7FFFFFFFu)},
         {"width a little larger", withNumber(8, 6)},
         {"height past the int range", withNumber(12, 0x80000000u)},
-        {"a size whose byte count passes 64 bits", [&] {
+        {"a size whose byte count passes 64 bits",
+         [&] {
              QByteArray bytes = withNumber(8, 0xFFFFFFFFu);
              const std::uint32_t height = 0xFFFFFFFFu;
              std::memcpy(bytes.data() + 12, &height, sizeof height);
@@ -157,10 +161,12 @@ TEST_F(SkinCacheFolder, TrimmingKeepsTheMostRecentlyUsedEntriesWithinBothBounds)
     for (int i = 0; i < kSkinCacheMaxEntries; ++i) {
         QFile file(EntryPath(Key(std::to_string(i).c_str()), ".texture"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(file.setFileTime(now.addSecs(-60 * (i + 1)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(now.addSecs(-60 * (i + 1)), QFileDevice::FileModificationTime));
     }
     ASSERT_TRUE(FindCachedTexture(Key("200")));
-    for (int i = 0; i < 10; ++i) KeepTexture(Key(("new " + std::to_string(i)).c_str()), Pattern(1, 1), {});
+    for (int i = 0; i < 10; ++i)
+        KeepTexture(Key(("new " + std::to_string(i)).c_str()), Pattern(1, 1), {});
     FlushSkinCache();
     EXPECT_EQ(Entries().size(), kSkinCacheMaxEntries);
     EXPECT_TRUE(FindCachedTexture(Key("new 9")));
@@ -169,20 +175,27 @@ TEST_F(SkinCacheFolder, TrimmingKeepsTheMostRecentlyUsedEntriesWithinBothBounds)
     EXPECT_FALSE(FindCachedTexture(Key("246"))) << "one of the ten least recently used";
     EXPECT_FALSE(FindCachedTexture(Key("255")));
 
-    // Size: two 12 MiB pictures fit in the bound, three do not; the newest stay.
+    // Size: four 6.4 MiB pictures fit in the bound, five do not; the newest stay.
     InstallSkinCache(m_dir.filePath(QStringLiteral("large")));
-    const QImage large = Pattern(1800, 1800);
-    for (const char* name : {"first", "second"}) KeepTexture(Key(name), large, {});
+    const QImage large = Pattern(1300, 1300);
+    for (const char* name : {"first", "second", "third", "fourth"})
+        KeepTexture(Key(name), large, {});
     FlushSkinCache();
     QFile first(m_dir.filePath(QStringLiteral("large/")) + QString::fromLatin1(Key("first")) +
                 QStringLiteral(".texture"));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     ASSERT_TRUE(first.setFileTime(now.addSecs(-60), QFileDevice::FileModificationTime));
-    KeepTexture(Key("third"), large, {});
+    KeepTexture(Key("fifth"), large, {});
     FlushSkinCache();
     EXPECT_FALSE(FindCachedTexture(Key("first")));
-    EXPECT_TRUE(FindCachedTexture(Key("second")));
-    EXPECT_TRUE(FindCachedTexture(Key("third")));
+    for (const char* name : {"second", "third", "fourth", "fifth"})
+        EXPECT_TRUE(FindCachedTexture(Key(name))) << name;
+
+    // A picture of more than a quarter of the bound is not kept at all.
+    KeepTexture(Key("too large"), Pattern(1500, 1500), {});
+    FlushSkinCache();
+    EXPECT_FALSE(FindCachedTexture(Key("too large")));
+    EXPECT_TRUE(FindCachedTexture(Key("fifth")));
 }
 
 TEST(SkinCacheKey, EveryPieceCountsWithItsBoundary) {
