@@ -1,8 +1,6 @@
 #include "platform/FontSettings.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -13,19 +11,15 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+#include "platform/FileStamp.h"
 
-QString HomeFolder(const char* variable, const char* fallback) {
-    const QByteArray value = qgetenv(variable);
-    if (!value.isEmpty()) return QFile::decodeName(value);
-    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
-}
+namespace {
 
 // The files and folders the font configuration reads, and the folders fonts come from.
 QStringList FontPlaces() {
-    const QString config = HomeFolder("XDG_CONFIG_HOME", ".config");
-    const QString cache = HomeFolder("XDG_CACHE_HOME", ".cache");
-    const QString data = HomeFolder("XDG_DATA_HOME", ".local/share");
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString home = QDir::homePath();
     return {
         QStringLiteral("/etc/fonts"),
@@ -84,14 +78,7 @@ QByteArray XftResources() {
 
 QByteArray MakeStamp() {
     QByteArray stamp;
-    for (const QString& place : FontPlaces()) {
-        const QFileInfo info(place);
-        stamp += QFile::encodeName(place) + ' ';
-        if (info.exists())
-            stamp += QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' +
-                     QByteArray::number(info.size());
-        stamp += '\n';
-    }
+    for (const QString& place : FontPlaces()) stamp += FileStamp(QFileInfo(place)) + '\n';
     for (const char* variable : kVariables)
         stamp += QByteArray(variable) + '=' + qgetenv(variable) + '\n';
     stamp += QGuiApplication::platformName().toUtf8() + '\n';

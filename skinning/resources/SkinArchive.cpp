@@ -2,7 +2,6 @@
 
 #include <unzip.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/FileStamp.h"
 #include "platform/StartupTrace.h"
 #include "skinning/resources/ResourceInit.h"
 
@@ -452,11 +452,7 @@ QString SkinFolderFile(const QString& name) {
 QByteArray SkinFileStamp(const QString& name) {
     if (name.isEmpty()) return {};
     const QFileInfo loose(LoosePath(SkinFolderFile(name)));
-    if (loose.isFile() && loose.isReadable()) {
-        return QByteArrayLiteral("loose ") + QFile::encodeName(loose.absoluteFilePath()) + ' ' +
-               QByteArray::number(loose.size()) + ' ' +
-               QByteArray::number(loose.lastModified().toMSecsSinceEpoch());
-    }
+    if (loose.isFile() && loose.isReadable()) return QByteArrayLiteral("loose ") + FileStamp(loose);
     const std::optional<MemberEntry> member = LocateMemberEntry(name);
     if (!member) return {};
     return QByteArrayLiteral("member ") + MemberKey(name).toUpper() + ' ' +

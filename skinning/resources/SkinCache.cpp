@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileStamp.h"
 #include "platform/StartupTrace.h"
 
 namespace {
@@ -29,7 +30,6 @@ struct TextureHeader {
     std::uint32_t textCount;
 };
 constexpr std::uint32_t kMaxTexts = 4096;
-constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 
 const char kTextureSuffix[] = ".texture";
 const char kWellFormedSuffix[] = ".wellformed";
@@ -110,7 +110,7 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     if (std::memcmp(header.magic, kTextureMagic, sizeof kTextureMagic) != 0) return std::nullopt;
     // Two 32-bit numbers multiply without overflow in 64 bits.
     if (header.width == 0 || header.height == 0 || header.textCount > kMaxTexts ||
-        std::uint64_t(header.width) * header.height > std::uint64_t(kMaxPictureBytes / 4))
+        std::uint64_t(header.width) * header.height > std::uint64_t(kSkinCacheMaxPictureBytes / 4))
         return std::nullopt;
     const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
 
@@ -187,12 +187,8 @@ void Trim(const QString& folder) {
 const QByteArray& ProgramStamp() {
     static const QByteArray stamp = [] {
         QByteArray text = QByteArray("Qt ") + qVersion();
-        if (QCoreApplication::instance()) {
-            const QFileInfo program(QCoreApplication::applicationFilePath());
-            text += ' ' + QFile::encodeName(program.absoluteFilePath()) + ' ' +
-                    QByteArray::number(program.size()) + ' ' +
-                    QByteArray::number(program.lastModified().toMSecsSinceEpoch());
-        }
+        if (QCoreApplication::instance())
+            text += ' ' + FileStamp(QFileInfo(QCoreApplication::applicationFilePath()));
         return text;
     }();
     return stamp;

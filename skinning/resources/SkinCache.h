@@ -46,7 +46,8 @@ struct CachedTexture {
     QStringList drawnTexts;
 };
 
-// The texture kept under the key, or nothing.
+// The texture kept under the key, or nothing (also for an entry larger than
+// kSkinCacheMaxPictureBytes, which KeepTexture never writes).
 std::optional<CachedTexture> FindCachedTexture(const QByteArray& key);
 // Keeps the texture under the key (written by the next flush). A picture larger than
 // kSkinCacheMaxPictureBytes is not kept: it would crowd out every other entry.
