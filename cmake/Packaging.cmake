@@ -49,6 +49,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.norvale.example)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's window system plugins are loaded at run time, where the library scan cannot see
+# them: X11 and Wayland.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 # The skin's texts are measured to fit in these fonts ("Arial" is Liberation Sans here).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
@@ -48,20 +49,15 @@ CDialog::~CDialog() {
 int CDialog::DoModal() {
     m_ended = false;
     m_result = -1;
-    // Placed in the middle of the screen, where a user looks for a new window.
-    CRect rect = MapDialogRect(m_template.rect);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        rect.OffsetRect(area.x() + (area.width() - rect.Width()) / 2 - rect.left,
-                        area.y() + (area.height() - rect.Height()) / 2 - rect.top);
-    }
-    if (!CreateEx(m_template.exStyle, QStringLiteral("#32770"), m_template.caption,
-                  m_template.style & ~WS_VISIBLE, rect, m_parentWnd, 0))
+    if (!CreateEx(m_template.exStyle, QLatin1String(kDialogClassName), m_template.caption,
+                  m_template.style & ~WS_VISIBLE, MapDialogRect(m_template.rect), m_parentWnd, 0))
         return -1;
     CreateTemplateItems();
     if (SendMessage(WM_INITDIALOG) != 0 && !(GetFocus() && IsChild(GetFocus())))
         GotoDlgCtrl(GetNextDlgTabItem(nullptr));
     if (!m_ended && GetSafeHwnd()) {
+        // By the size initialisation gave it (a skin sizes its window then).
+        CenterOnScreen();
         ShowWindow(SW_SHOWNORMAL);
         QEventLoop loop;
         m_loop = &loop;
@@ -70,6 +66,19 @@ int CDialog::DoModal() {
     }
     DestroyWindow();
     return m_result;
+}
+
+// In the middle of the screen the user works on (the one under the pointer), where a user
+// looks for a new window. Wayland lets the compositor place windows.
+void CDialog::CenterOnScreen() {
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    CRect rect;
+    GetWindowRect(&rect);
+    MoveWindow(area.x() + (area.width() - rect.Width()) / 2,
+               area.y() + (area.height() - rect.Height()) / 2, rect.Width(), rect.Height(), false);
 }
 
 void CDialog::CreateTemplateItems() {

@@ -82,6 +82,7 @@ protected:
 
 private:
     void CreateTemplateItems();
+    void CenterOnScreen();
     void MoveFocus(bool back);
     void MoveFocusToward(UINT vk);
     CWnd* NearestTabStopToward(const CWnd* from, UINT vk) const;

@@ -4,6 +4,9 @@
 
 #include "platform/WinTypes.h"
 
+// The class of dialog windows; the window manager is told they are dialogs.
+constexpr char kDialogClassName[] = "#32770";
+
 // Window messages.
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;

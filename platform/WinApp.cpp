@@ -23,6 +23,16 @@ MessageSink& Sink() {
     return sink;
 }
 
+// A message box belongs to the window the user sees: above it, centred on it and, being
+// its dialog, kept out of the task list. Before any window shows it stands alone.
+QWidget* MessageBoxOwner() {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && !(active->windowType() == Qt::ToolTip)) return active;
+    CWnd* main = g_app ? g_app->m_pMainWnd : nullptr;
+    QWidget* mainWidget = CWnd::IsWindow(main) ? main->Widget() : nullptr;
+    return mainWidget && mainWidget->isVisible() ? mainWidget : nullptr;
+}
+
 QString ProfileKey(const QString& section, const QString& entry) {
     return section.isEmpty() ? entry : section + QLatin1Char('/') + entry;
 }
@@ -138,18 +148,19 @@ QStringList CWinApp::GetProfileEntries(const QString& section) const {
 
 std::vector<char*> ApplicationArguments(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
-    // On a Wayland desktop the window runs through XWayland: its shape and its translucent
-    // companion need X11. A platform the user chose wins. The choice goes on our own
-    // command line, not into the environment, so the programs we start (the browser) get
-    // the environment as the user left it.
+    // The session's own window system: Wayland where a Wayland compositor runs (X11 when
+    // its platform cannot start there), else X11. A platform the user chose wins. The
+    // choice goes on our own command line, not into the environment, so the programs we
+    // start (the browser) get the environment as the user left it.
     static char platformOption[] = "-platform";
+    static char wayland[] = "wayland;xcb";
     static char xcb[] = "xcb";
     const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char* a) {
         return a && (std::strcmp(a, "-platform") == 0 || std::strcmp(a, "--platform") == 0);
     });
     if (!chosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         arguments.push_back(platformOption);
-        arguments.push_back(xcb);
+        arguments.push_back(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? xcb : wayland);
     }
     arguments.push_back(nullptr);
     return arguments;
@@ -160,6 +171,9 @@ int AfxWinMain(int argc, char** argv) {
     int count = static_cast<int>(arguments.size()) - 1;
     StartupTrace::Mark("main");
     std::optional<StartupTrace::Scope> qtStart(std::in_place, StartupTrace::Phase::QtStart);
+    // A web page engine, loaded later for a skin that shows pages, draws through graphics
+    // contexts shared from the start; asking for that costs nothing when none loads.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(count, arguments.data());
     qtStart.reset();
     StartupTrace::Mark("Qt and platform started");
@@ -179,7 +193,7 @@ MessageSink SetMessageSink(MessageSink sink) {
 int AfxMessageBox(const QString& text, UINT type) {
     if (Sink()) return Sink()(text, type);
     const QString title = g_app ? g_app->AppName() : QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, MessageBoxOwner());
     box.exec();
     return static_cast<int>(IDOK);
 }

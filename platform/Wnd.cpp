@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/NativeWindow.h"
 #include "platform/StartupTrace.h"
 #include "platform/WndWidget.h"
 
@@ -57,26 +59,40 @@ bool CWnd::CreateEx(DWORD exStyle, const QString& className, const QString& wind
     m_id = id;
     m_parent = child ? parentOrOwner : nullptr;
     m_owner = child ? nullptr : (parentOrOwner ? parentOrOwner->GetSafeHwnd() : nullptr);
+    // An owned layered window is drawn on its owner's own surface: a second top-level
+    // would be framed, listed and stacked apart from its owner by the window manager.
+    m_layer = !child && m_owner && (exStyle & WS_EX_LAYERED);
 
     // An owned top-level window is a Qt window with the owner's widget as parent: it
     // stays with its owner and above it.
-    QWidget* qtParent =
-        child ? parentOrOwner->m_widget.data() : (m_owner ? m_owner->m_widget.data() : nullptr);
-    const bool layered = !child && (exStyle & WS_EX_LAYERED);
-    auto* widget = new CWndWidget(this, qtParent, child ? Qt::WindowFlags() : TopLevelFlags());
-    if (layered) widget->setAttribute(Qt::WA_TranslucentBackground);
-    if (layered || IsToolPopup()) widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    QWidget* qtParent = child     ? parentOrOwner->m_widget.data()
+                        : m_layer ? m_owner->GetTopLevelParent()->m_widget.data()
+                        : m_owner ? m_owner->m_widget.data()
+                                  : nullptr;
+    const bool ownWindow = !child && !m_layer;
+    auto* widget = new CWndWidget(this, qtParent, ownWindow ? TopLevelFlags() : Qt::WindowFlags());
+    if (m_layer) {
+        // It shows through: what lies under it is painted first.
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    } else if (!child && (exStyle & WS_EX_LAYERED)) {
+        widget->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    if (ownWindow && ((exStyle & WS_EX_LAYERED) || IsToolPopup()))
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
     if (exStyle & WS_EX_TRANSPARENT) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (!child) widget->setWindowTitle(windowName);
-    widget->setGeometry(rect.ToQRect());
-    widget->hide();  // shown only through WS_VISIBLE or ShowWindow
+    if (ownWindow) widget->setWindowTitle(windowName);
     m_widget = widget;
-    m_reportedPos = child ? widget->pos() : widget->geometry().topLeft();
+    SetWidgetGeometry(rect.ToQRect());
+    widget->hide();  // shown only through WS_VISIBLE or ShowWindow
+    m_reportedPos = ScreenOrReportedPos();
     m_reportedSize = widget->size();
 
-    if (m_parent) m_parent->m_children.push_back(this);
+    if (m_parent) {
+        m_parent->m_children.push_back(this);
+        GetTopLevelParent()->RaiseLayers();
+    }
     if (m_owner) m_owner->m_owned.push_back(this);
-    if (!child) {
+    if (ownWindow) {
         s_topLevels.push_back(this);
         WatchApplication();
     }
@@ -133,6 +149,7 @@ void CWnd::DestroyTree() {
     if (s_active == this) s_active = nullptr;
     m_parent = nullptr;
     m_owner = nullptr;
+    m_layer = false;
     auto* widget = static_cast<CWndWidget*>(m_widget.data());
     m_widget = nullptr;
     widget->Detach();
@@ -198,7 +215,7 @@ bool CWnd::ModifyStyleEx(DWORD remove, DWORD add) {
     const DWORD before = m_exStyle;
     m_exStyle = (m_exStyle & ~remove) | add;
     if (m_widget) {
-        if ((m_exStyle & WS_EX_LAYERED) && m_widget->isWindow())
+        if ((m_exStyle & WS_EX_LAYERED) && m_widget->isWindow() && !m_layer)
             m_widget->setAttribute(Qt::WA_TranslucentBackground);
         m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, m_exStyle & WS_EX_TRANSPARENT);
     }
@@ -238,6 +255,7 @@ void CWnd::ApplyTopLevelFlags() {
     if (!m_widget || !m_widget->isWindow()) return;
     m_widget->setAttribute(Qt::WA_ShowWithoutActivating,
                            (m_exStyle & WS_EX_LAYERED) || IsToolPopup());
+    ApplySizeHints(m_widget->size());
     const Qt::WindowFlags wanted = TopLevelFlags();
     if (m_widget->windowFlags() == wanted) return;
     const bool visible = m_widget->isVisible();
@@ -245,6 +263,18 @@ void CWnd::ApplyTopLevelFlags() {
     m_widget->setWindowFlags(wanted);  // hides the window
     m_widget->setGeometry(geometry);
     if (visible) m_widget->show();
+}
+
+// A window without a sizing border keeps the size the program gives it: the window
+// manager offers neither resizing nor maximising, and tiling window managers float it.
+void CWnd::ApplySizeHints(const QSize& size) {
+    if (!m_widget || !m_widget->isWindow()) return;
+    if (m_style & WS_THICKFRAME) {
+        m_widget->setMinimumSize(0, 0);
+        m_widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        m_widget->setFixedSize(size);
+    }
 }
 
 // ---- Geometry ---------------------------------------------------------------------------
@@ -257,6 +287,19 @@ void CWnd::GetWindowRect(CRect* rect) const {
     const QPoint origin =
         m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->mapToGlobal(QPoint(0, 0));
     *rect = CRect::FromQRect(QRect(origin, m_widget->size()));
+}
+
+// Child windows and layers: their place on the widget they lie on; top-level windows:
+// the screen.
+void CWnd::SetWidgetGeometry(QRect rect) {
+    if (m_layer) rect.translate(-m_widget->parentWidget()->mapToGlobal(QPoint(0, 0)));
+    ApplySizeHints(rect.size());
+    m_widget->setGeometry(rect);
+}
+
+QPoint CWnd::ScreenOrReportedPos() const {
+    if (m_layer) return m_widget->mapToGlobal(QPoint(0, 0));
+    return m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->pos();
 }
 
 void CWnd::GetClientRect(CRect* rect) const {
@@ -287,7 +330,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
 
 void CWnd::MoveWindow(const CRect& rect, bool repaint) {
     if (!m_widget) return;
-    m_widget->setGeometry(rect.ToQRect());
+    SetWidgetGeometry(rect.ToQRect());
     ReportMoveAndSize();
     if (repaint) m_widget->update();
 }
@@ -296,7 +339,7 @@ void CWnd::MoveWindow(const CRect& rect, bool repaint) {
 // program or from the window system.
 void CWnd::ReportMoveAndSize() {
     if (!m_widget) return;
-    const QPoint pos = m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->pos();
+    const QPoint pos = ScreenOrReportedPos();
     const QSize size = m_widget->size();
     if (m_reportedPos != pos) {
         m_reportedPos = pos;
@@ -340,7 +383,14 @@ bool CWnd::ShowWindow(int command) {
         if (wasActive) ActivateAnotherInstead();
     } else {
         m_style |= WS_VISIBLE;
+        if (m_layer) {
+            // The owner's surface shows the layer's translucent pixels from now on.
+            m_owner->GetTopLevelParent()->MakeSurfaceTranslucent();
+        } else if (IsToolPopup() && !m_owner) {
+            StayWithActiveWindow();
+        }
         m_widget->show();
+        if (m_layer) m_widget->raise();
         if (m_widget->isWindow()) {
             RaiseOwnedWindows();
             RaiseTopmostWindows();
@@ -373,12 +423,41 @@ void CWnd::BringWindowToTop() {
     if (m_widget->isWindow()) {
         RaiseOwnedWindows();
         RaiseTopmostWindows();
+    } else {
+        GetTopLevelParent()->RaiseLayers();
     }
 }
 
 void CWnd::RaiseOwnedWindows() {
     for (CWnd* owned : m_owned)
         if (owned->m_widget && (owned->m_style & WS_VISIBLE)) owned->m_widget->raise();
+}
+
+// A layer lies over every window on its owner's surface, as a layered window lay over its
+// owner and the owner's children.
+void CWnd::RaiseLayers() {
+    for (CWnd* owned : m_owned)
+        if (owned->m_layer && owned->m_widget) owned->m_widget->raise();
+}
+
+void CWnd::PrepareNativeWindow() {
+    ApplyShape();
+    if (m_className == QLatin1String(kDialogClassName) && !IsToolPopup()) MarkAsDialog(m_widget);
+}
+
+// A pop-up of the desktop (a drop list) stays with the window the user works in: above
+// it, and on Wayland placed relative to it.
+void CWnd::StayWithActiveWindow() {
+    const auto fits = [this](const CWnd* wnd) {
+        return wnd && wnd != this && wnd->m_widget && wnd->m_widget->isVisible() &&
+               !wnd->IsToolPopup();
+    };
+    CWnd* with = GetActiveWindow();
+    for (auto it = s_activated.rbegin(); !fits(with) && it != s_activated.rend(); ++it) with = *it;
+    if (!fits(with)) return;
+    m_widget->winId();  // the native window, which the relation is set on
+    if (QWindow* handle = m_widget->windowHandle())
+        handle->setTransientParent(with->m_widget->window()->windowHandle());
 }
 
 void CWnd::SetIcon(const QIcon* icon, bool big) {

@@ -151,7 +151,16 @@ public:
     // Limits the visible and clickable area; nullopt removes the limit.
     void SetWindowRgn(std::optional<QRegion> region, bool redraw);
     std::optional<QRegion> GetWindowRgn() const { return m_region; }
+    // Where the window can show anything, in client coordinates: its region within its
+    // parents' regions; nullopt when no region limits it.
+    std::optional<QRegion> VisibleShape() const;
     // For a WS_EX_LAYERED window: shows `picture` (per-pixel alpha) at `screenPos` with `size`.
+    //
+    // A layered window with an owner lies on its owner's own surface, over the owner and
+    // its child windows, and takes no input when WS_EX_TRANSPARENT: the owner's surface
+    // gets per-pixel alpha while the layer shows, and the owner's region then shapes only
+    // its input where the desktop blends translucent windows. The layer is never a
+    // window of its own for the window manager: not framed, listed or stacked apart.
     bool UpdateLayeredWindow(const QPoint& screenPos, const QSize& size, const QImage& picture);
     // What a layered window shows now (for tests and screenshots).
     QImage LayeredPicture() const { return m_layeredPicture; }
@@ -337,9 +346,17 @@ private:
 
     void DestroyTree();
     void ApplyTopLevelFlags();
+    void ApplySizeHints(const QSize& size);
     bool IsToolPopup() const;
+    void SetWidgetGeometry(QRect rect);
+    QPoint ScreenOrReportedPos() const;
     void ReportMoveAndSize();
     void RaiseOwnedWindows();
+    void RaiseLayers();
+    void StayWithActiveWindow();
+    void ApplyShape();
+    void MakeSurfaceTranslucent();
+    void PrepareNativeWindow();
     void StartManualMove();
     CRect PaintRectForDc() const { return m_paintRect; }
     void RunAfterFirstFrame();
@@ -365,6 +382,7 @@ private:
     CWnd* m_owner = nullptr;
     std::vector<CWnd*> m_children;  // creation order
     std::vector<CWnd*> m_owned;     // top-level windows this one owns
+    bool m_layer = false;  // an owned layered window, drawn on its owner's surface
     UINT m_id = 0;
     DWORD m_style = 0;
     DWORD m_exStyle = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/NativeWindow.h"
 #include "platform/Wnd.h"
 #include "platform/WndWidget.h"
 
@@ -21,11 +22,22 @@ bool g_routingKey = false;
 
 // ---- Capture ----------------------------------------------------------------------------
 
+namespace {
+// Wayland lets no program take the whole pointer: the capture holder gets what reaches
+// the program's own windows (CWndWidget sends it there).
+void GrabPointer(QWidget* widget) {
+    if (!IsWaylandSession()) widget->grabMouse();
+}
+void ReleasePointer(QWidget* widget) {
+    if (!IsWaylandSession()) widget->releaseMouse();
+}
+}  // namespace
+
 CWnd* CWnd::SetCapture() {
     CWnd* previous = s_capture;
     if (previous == this || !m_widget) return previous;
     s_capture = this;
-    if (m_widget->isVisible()) m_widget->grabMouse();
+    if (m_widget->isVisible()) GrabPointer(m_widget);
     if (previous) previous->SendMessage(WM_CAPTURECHANGED, 0, ToLParam(this));
     return previous;
 }
@@ -34,7 +46,7 @@ bool CWnd::ReleaseCapture() {
     CWnd* previous = s_capture;
     if (!previous) return true;
     s_capture = nullptr;
-    if (previous->m_widget) previous->m_widget->releaseMouse();
+    if (previous->m_widget) ReleasePointer(previous->m_widget);
     previous->SendMessage(WM_CAPTURECHANGED, 0, 0);
     return true;
 }

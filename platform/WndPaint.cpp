@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/Dc.h"
+#include "platform/NativeWindow.h"
 #include "platform/Wnd.h"
+#include "platform/WndWidget.h"
 
 // ---- Painting ---------------------------------------------------------------------------
 
@@ -63,19 +65,69 @@ int CWnd::ReleaseDC(CDC* dc) {
 void CWnd::SetWindowRgn(std::optional<QRegion> region, bool redraw) {
     m_region = std::move(region);
     if (!m_widget) return;
+    ApplyShape();
+    if (redraw) m_widget->update();
+}
+
+// The region limits where the window takes the pointer, and what it shows. A top-level
+// window whose surface has per-pixel alpha on a desktop that blends it shows its layers'
+// translucent pixels outside the region: there the region shapes the input alone, and
+// painting keeps inside it by itself (VisibleShape).
+void CWnd::ApplyShape() {
+    if (!m_widget) return;
+    // Wayland has no shape that cuts a window: what lies outside the region must be
+    // transparent pixels.
+    if (IsWaylandSession() && m_widget->isWindow() && m_region &&
+        *m_region != QRegion(m_widget->rect()) &&
+        !m_widget->testAttribute(Qt::WA_TranslucentBackground)) {
+        MakeSurfaceTranslucent();  // shapes the window anew
+        return;
+    }
+    const bool inputOnly = m_region && m_widget->isWindow() &&
+                           m_widget->testAttribute(Qt::WA_TranslucentBackground) &&
+                           DesktopComposites();
+    if (inputOnly) {
+        m_widget->clearMask();
+        SetInputShape(m_widget, *m_region);  // else once the native window exists
+        return;
+    }
+    if (m_widget->isWindow()) ClearInputShape(m_widget);
     if (!m_region)
         m_widget->clearMask();
     else if (m_region->isEmpty())
         m_widget->setMask(QRegion(-1, -1, 1, 1));  // an empty mask would mean "no mask"
     else
         m_widget->setMask(*m_region);
-    if (redraw) m_widget->update();
+}
+
+std::optional<QRegion> CWnd::VisibleShape() const {
+    std::optional<QRegion> shape;
+    QPoint offset;  // of `wnd` in this window's client coordinates
+    for (const CWnd* wnd = this; wnd && wnd->m_widget; wnd = wnd->m_parent) {
+        if (wnd->m_region) {
+            const QRegion here = wnd->m_region->translated(offset);
+            shape = shape ? *shape & here : here;
+        }
+        offset -= wnd->m_widget->isWindow() ? QPoint() : wnd->m_widget->pos();
+    }
+    return shape;
+}
+
+void CWnd::MakeSurfaceTranslucent() {
+    if (!m_widget || !m_widget->isWindow() ||
+        m_widget->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    m_widget->setAttribute(Qt::WA_TranslucentBackground);
+    // A native window takes its pixel format when it is made: one made already is made anew.
+    if (m_widget->testAttribute(Qt::WA_WState_Created))
+        static_cast<CWndWidget*>(m_widget.data())->RecreateNativeWindow();
+    ApplyShape();
 }
 
 bool CWnd::UpdateLayeredWindow(const QPoint& screenPos, const QSize& size, const QImage& picture) {
     if (!m_widget || !(m_exStyle & WS_EX_LAYERED)) return false;
     m_layeredPicture = picture;
-    m_widget->setGeometry(QRect(screenPos, size));
+    SetWidgetGeometry(QRect(screenPos, size));
     ReportMoveAndSize();
     m_widget->update();
     return true;

@@ -80,6 +80,9 @@ bool CWndWidget::event(QEvent* event) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     }
+    // The window system may show a window it restores before it tells that the window is
+    // no longer minimised: what was painted as a minimised window is painted anew.
+    if (event->type() == QEvent::WindowStateChange && isWindow()) update();
     // Qt passes these on to the children too; the top-level window is the one activated.
     if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
         m_wnd && isWindow())
@@ -90,12 +93,24 @@ bool CWndWidget::event(QEvent* event) {
 void CWndWidget::paintEvent(QPaintEvent* event) {
     if (!m_wnd) return;
     const StartupTrace::Scope trace(StartupTrace::Phase::Painting);
-    if ((m_wnd->GetExStyle() & WS_EX_LAYERED) && isWindow()) {
+    if (m_wnd->GetExStyle() & WS_EX_LAYERED) {
         QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
+        if (isWindow()) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect(), Qt::transparent);
+        }
+        // A layer blends over what its owner's surface shows beneath it.
         painter.drawImage(0, 0, m_wnd->LayeredPicture());
         return;
+    }
+    if (isWindow() && testAttribute(Qt::WA_TranslucentBackground)) {
+        // A window is opaque within its shape, whatever its surface: before it paints, it
+        // holds black there, as any window does.
+        QRegion area = event->region();
+        if (const std::optional<QRegion> shape = m_wnd->GetWindowRgn()) area &= *shape;
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& part : area) painter.fillRect(part, Qt::black);
     }
     m_wnd->m_paintRect = CRect::FromQRect(event->rect());
     m_inPaint = true;
@@ -113,14 +128,28 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
+// While a window holds the capture, the mouse messages of every window of the program go
+// to it, at the pointer's place in its client area. Where the window system grabs the
+// pointer for it (X11) they reach its widget anyway; Wayland grabs only for pop-ups.
+CWnd* CWndWidget::MouseReceiver(const QMouseEvent* event, LPARAM* point) const {
+    CWnd* capture = CWnd::GetCapture();
+    if (capture != m_wnd && CWnd::IsWindow(capture)) {
+        *point = PointParam(capture->Widget()->mapFromGlobal(event->globalPosition()));
+        return capture;
+    }
+    *point = PointParam(event->position());
+    return m_wnd;
+}
+
 void CWndWidget::SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg) {
     if (!m_wnd) return;
     const UINT msg = event->button() == Qt::LeftButton    ? leftMsg
                      : event->button() == Qt::RightButton ? rightMsg
                                                           : 0;
+    LPARAM point = 0;
     if (msg)
-        m_wnd->SendMessage(msg, MouseKeyFlags(event->buttons(), event->modifiers()),
-                           PointParam(event->position()));
+        MouseReceiver(event, &point)
+            ->SendMessage(msg, MouseKeyFlags(event->buttons(), event->modifiers()), point);
 }
 
 void CWndWidget::mousePressEvent(QMouseEvent* event) {
@@ -143,8 +172,10 @@ void CWndWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return mousePressEvent(event);
     // Windows whose class does not ask for double clicks see a second press.
     const UINT msg = (classStyle & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    m_wnd->SendMessage(msg, MouseKeyFlags(event->buttons(), event->modifiers()),
-                       PointParam(event->position()));
+    LPARAM point = 0;
+    CWnd* receiver = MouseReceiver(event, &point);
+    if (receiver != m_wnd) return mousePressEvent(event);  // its class is not this one's
+    m_wnd->SendMessage(msg, MouseKeyFlags(event->buttons(), event->modifiers()), point);
 }
 
 void CWndWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -153,8 +184,9 @@ void CWndWidget::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (!m_wnd) return;
-    m_wnd->SendMessage(WM_MOUSEMOVE, MouseKeyFlags(event->buttons(), event->modifiers()),
-                       PointParam(event->position()));
+    LPARAM point = 0;
+    MouseReceiver(event, &point)
+        ->SendMessage(WM_MOUSEMOVE, MouseKeyFlags(event->buttons(), event->modifiers()), point);
 }
 
 void CWndWidget::wheelEvent(QWheelEvent* event) {
@@ -225,7 +257,19 @@ void CWndWidget::closeEvent(QCloseEvent* event) {
 
 void CWndWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_wnd && isWindow()) m_wnd->RaiseOwnedWindows();
+    if (!m_wnd || !isWindow()) return;
+    // The native window exists now and is about to be shown.
+    m_wnd->PrepareNativeWindow();
+    m_wnd->RaiseOwnedWindows();
+}
+
+void CWndWidget::RecreateNativeWindow() {
+    const bool visible = isVisible();
+    const QRect place = geometry();
+    destroy();
+    create();
+    setGeometry(place);
+    if (visible) show();
 }
 
 void CWndWidget::BeginManualMove() {

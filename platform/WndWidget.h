@@ -24,6 +24,9 @@ public:
 
     bool InPaintEvent() const { return m_inPaint; }
 
+    // Makes the native window anew, as a change of its pixel format needs.
+    void RecreateNativeWindow();
+
     static QEvent::Type PostedMessageType();
 
 protected:
@@ -45,6 +48,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    CWnd* MouseReceiver(const QMouseEvent* event, LPARAM* point) const;
     void SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg);
 
     CWnd* m_wnd;
