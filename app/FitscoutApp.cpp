@@ -4,7 +4,14 @@
 
 #include "app/FitscoutDlg.h"
 #include "app/ProductConfig.h"
+#include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
+#include "skinning/resources/SkinDocument.h"
+
+bool CFitscoutApp::ShowsWebPages() {
+    m_skinText = OpenSkinAndReadText();
+    return SkinDeclaresBrowser(m_skinText);
+}
 
 bool CFitscoutApp::InitInstance() {
     CWinApp::InitInstance();
@@ -13,6 +20,7 @@ bool CFitscoutApp::InitInstance() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty()) InstallSkinCache(cache + QStringLiteral("/fitscout/skin"));
     CFitscoutDlg dialog;  // reads the display adapters
+    dialog.SetSkinText(m_skinText);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;

@@ -7,6 +7,11 @@ class CFitscoutApp : public CWinApp {
 public:
     CFitscoutApp() = default;
 
+    // Reads the skin: a skin with a browser shows web pages.
+    bool ShowsWebPages() override;
     // Runs the main dialog modally and answers false, so the program ends after it.
     bool InitInstance() override;
+
+private:
+    QString m_skinText;  // read before the window system starts
 };

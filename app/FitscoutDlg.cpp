@@ -42,7 +42,7 @@ bool CFitscoutDlg::OnInitDialog() {
     SetStyle(WS_CLIPCHILDREN);
     RegisterTileControlIds();
 
-    m_skinText = OpenSkinAndReadText();
+    if (m_skinText.isEmpty()) m_skinText = OpenSkinAndReadText();
     if (m_skinText.isEmpty())
         AfxMessageBox(QStringLiteral("Could not load skin xml."), MB_OK);
     else

@@ -17,6 +17,9 @@ public:
     explicit CFitscoutDlg(AdapterIdList adapterIds);
 
     bool DestroyWindow() override;
+    // The skin text, when the application has read the skin already; without it the
+    // dialog opens the skin itself.
+    void SetSkinText(const QString& text) { m_skinText = text; }
 
     const AdapterIdList& AdapterIds() const { return m_adapterIds; }
     const QStringList& ClickedApps() const { return m_clickedApps; }

@@ -170,16 +170,14 @@ int AfxWinMain(int argc, char** argv) {
     std::vector<char*> arguments = ApplicationArguments(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
     StartupTrace::Mark("main");
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    if (app->ShowsWebPages()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::optional<StartupTrace::Scope> qtStart(std::in_place, StartupTrace::Phase::QtStart);
-    // A web page engine, loaded later for a skin that shows pages, draws through graphics
-    // contexts shared from the start; asking for that costs nothing when none loads.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(count, arguments.data());
     qtStart.reset();
     StartupTrace::Mark("Qt and platform started");
     QApplication::setQuitOnLastWindowClosed(false);
-    CWinApp* app = AfxGetApp();
-    if (!app) return 1;
     if (app->InitInstance()) QApplication::exec();
     return app->ExitInstance();
 }

@@ -21,6 +21,11 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
+    // Asked before the window system starts, when nothing but this object exists: whether
+    // the program will show web pages. Their engine draws through graphics contexts that
+    // are shared from the start; sharing loads a graphics stack at start, so only such
+    // programs ask for it.
+    virtual bool ShowsWebPages() { return false; }
     virtual bool InitInstance();
     virtual int ExitInstance();
 

@@ -1,6 +1,7 @@
 #include "skinning/resources/SkinDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -100,4 +101,14 @@ bool CSkinDocument::LoadXml(const QString& text) {
     if (Parse(text, &reason)) return true;
     AfxMessageBox(QStringLiteral("Failed to load DOM. %1").arg(reason), MB_OK);
     return false;
+}
+
+bool SkinDeclaresBrowser(const QString& text) {
+    pugi::xml_document document;
+    const QByteArray utf8 = CSkinDocument::TextBytes(text);
+    if (!document.load_buffer(utf8.constData(), size_t(utf8.size()), SkinParseOptions()))
+        return false;
+    return document.find_node([](pugi::xml_node node) {
+        return node.type() == pugi::node_element && std::strcmp(node.name(), "browser") == 0;
+    }) != pugi::xml_node();
 }

@@ -46,3 +46,8 @@ private:
 // The parse options of every skin document: comments and processing instructions kept
 // as nodes, white-space-only text dropped, entities and character references expanded.
 unsigned int SkinParseOptions();
+
+// Whether the skin text declares a browser anywhere, which shows web pages: a quick look
+// for deciding how the program starts, before any window. False for text that does not
+// parse.
+bool SkinDeclaresBrowser(const QString& text);
