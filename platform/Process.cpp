@@ -7,14 +7,30 @@ ProcessStarter& Starter() {
     static ProcessStarter starter;
     return starter;
 }
+
+QStringList& OwnVariables() {
+    static QStringList names;
+    return names;
+}
 }  // namespace
+
+void SetOwnEnvironmentVariable(const char* name, const QByteArray& value) {
+    qputenv(name, value);
+    OwnVariables().append(QString::fromLatin1(name));
+}
 
 bool StartDetachedProcess(const QString& program, const QString& argument) {
     if (Starter()) return Starter()(program, argument);
     if (program.isEmpty()) {
         return false;
     }
-    return QProcess::startDetached(program, {argument});
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({argument});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : OwnVariables()) environment.remove(name);
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }
 
 ProcessStarter SetProcessStarter(ProcessStarter starter) {

@@ -1,6 +1,7 @@
 // Starting other programs.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -13,3 +14,7 @@ bool StartDetachedProcess(const QString& program, const QString& argument);
 using ProcessStarter = std::function<bool(const QString& program, const QString& argument)>;
 // Installs a starter and gives the one it replaces; an empty starter restores the real one.
 ProcessStarter SetProcessStarter(ProcessStarter starter);
+
+// Sets an environment variable for this program's own libraries alone: the programs it
+// starts get the environment without it, as the user left it.
+void SetOwnEnvironmentVariable(const char* name, const QByteArray& value);

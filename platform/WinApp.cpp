@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "platform/Process.h"
 #include "platform/StartupTrace.h"
 #include "platform/Wnd.h"
 
@@ -166,13 +167,30 @@ std::vector<char*> ApplicationArguments(int argc, char** argv) {
     return arguments;
 }
 
+namespace {
+
+// Qt's Wayland platform loads the graphics driver (EGL) only to learn whether it may draw
+// window frames itself, which costs tens of megabytes and milliseconds: the program draws
+// its own windows, frameless, and its message boxes get what frames the compositor gives.
+// A program that shows web pages keeps the driver for the page engine; a choice the user
+// made stands.
+void SkipGraphicsDriverOnWayland() {
+    constexpr char kNoFrames[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+    if (!qEnvironmentVariableIsSet(kNoFrames)) SetOwnEnvironmentVariable(kNoFrames, "1");
+}
+
+}  // namespace
+
 int AfxWinMain(int argc, char** argv) {
     std::vector<char*> arguments = ApplicationArguments(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
     StartupTrace::Mark("main");
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
-    if (app->ShowsWebPages()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (app->ShowsWebPages())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    else
+        SkipGraphicsDriverOnWayland();
     std::optional<StartupTrace::Scope> qtStart(std::in_place, StartupTrace::Phase::QtStart);
     QApplication application(count, arguments.data());
     qtStart.reset();

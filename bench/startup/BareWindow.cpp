@@ -1,7 +1,7 @@
 // The baseline of the start-up benchmark: the least a Qt program does to show a picture
 // in a frameless window. It links Qt Widgets only.
 //
-//   bench_bare_window PICTURE
+//   bench_bare_window PICTURE [QT-OPTIONS]
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -25,7 +25,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) return 2;
+    if (argc < 2) return 2;
     const QPixmap picture(QString::fromLocal8Bit(argv[1]));
     if (picture.isNull()) return 1;
     PictureWindow window(picture);

@@ -14,8 +14,16 @@
 // window's. It reports and never fails on the figures; it fails only when a program does
 // not show its window.
 //
+// With --wayland both programs run natively on the Wayland compositor named by
+// WAYLAND_DISPLAY, which must itself show in a window of the X display (weston's X11
+// back end, as scripts/with-display --wayland runs it): a compositor tells nobody when a
+// client maps or draws, but it draws the client's first frame into its own window, over a
+// plain backdrop. The first frame is the first drawing there after which a grid of points
+// finer than the picture no longer shows the backdrop everywhere; the compositor places
+// the window where it likes, and no separate mapped time exists.
+//
 //   bench_startup_window [--runs N] [--settle-ms MS] [--program PATH] [--bare PATH]
-//                        [--picture PATH]
+//                        [--picture PATH] [--wayland]
 //
 // The programs run in an empty working folder with their own XDG config and cache
 // folders, so the user's profile and cache are left alone; one uncounted run of each
@@ -63,6 +71,7 @@ struct Options {
     std::string picture = BACKGROUND_PICTURE;
     int width = 587;
     int height = 366;
+    bool wayland = false;
 };
 
 struct Sample {
@@ -109,10 +118,39 @@ public:
         if (m_connection) xcb_disconnect(m_connection);
     }
 
+    // Watches the window a nested Wayland compositor shows its screen in, instead of the
+    // clients' own windows. False when there is none.
+    bool WatchCompositor() {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !m_compositor; ++i)
+            if (WindowClass(children[i]).find("Weston Compositor") != std::string::npos)
+                m_compositor = children[i];
+        free(tree);
+        if (!m_compositor) return false;
+        m_compositorDamage = xcb_generate_id(m_connection);
+        xcb_damage_create(m_connection, m_compositorDamage, m_compositor,
+                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(m_connection);
+        m_backdrop = GridPixels().front();
+        return true;
+    }
+
+    // Waits until the compositor shows nothing but its backdrop: the last program's window
+    // is gone from the screen.
+    void WaitForEmptyCompositor() {
+        const Clock::time_point start = Clock::now();
+        while (m_compositor && !ShowsBackdropOnly() && MillisecondsSince(start) < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
     // Waits for the first frame of process pid. Nothing when it does not come in time.
     std::optional<Sample> WaitForFirstFrame(long pid, Clock::time_point start, int width,
                                             int height) {
         m_windows.clear();
+        m_compositorFrame = false;
         Sample sample;
         bool anyMapped = false;
         while (MillisecondsSince(start) < 20000) {
@@ -121,6 +159,16 @@ public:
             while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
                 Handle(event, pid);
                 free(event);
+            }
+            if (m_compositorFrame) {
+                m_compositorFrame = false;
+                xcb_damage_subtract(m_connection, m_compositorDamage, XCB_NONE, XCB_NONE);
+                xcb_flush(m_connection);
+                if (!ShowsBackdropOnly()) {
+                    sample.mappedMs = sample.paintedMs = MillisecondsSince(start);
+                    sample.cpuMs = ProcessorMs(pid);
+                    return sample;
+                }
             }
             if (!anyMapped && AnyMapped()) {
                 anyMapped = true;
@@ -154,6 +202,20 @@ private:
         return atom;
     }
 
+    // WM_CLASS: the instance and class names, each ended by a zero byte.
+    std::string WindowClass(xcb_window_t window) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+            nullptr);
+        std::string name;
+        if (reply)
+            name.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                        size_t(xcb_get_property_value_length(reply)));
+        free(reply);
+        return name;
+    }
+
     long WindowPid(xcb_window_t window) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             m_connection,
@@ -167,6 +229,12 @@ private:
 
     void Handle(const xcb_generic_event_t* event, long pid) {
         const uint8_t type = event->response_type & 0x7F;
+        if (m_compositor) {
+            const auto* damaged = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+            if (type == m_damageEvent && damaged->drawable == m_compositor)
+                m_compositorFrame = true;
+            return;
+        }
         if (type == XCB_CREATE_NOTIFY) {
             const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
             if (created->parent != m_root) return;
@@ -196,6 +264,33 @@ private:
         }
     }
 
+    // The compositor's screen at points 80 pixels apart, away from its edges (where the
+    // pointer rests): any window of the picture's size covers several of them.
+    std::vector<uint32_t> GridPixels() {
+        std::vector<xcb_get_image_cookie_t> cookies;
+        for (int y = 40; y < 760; y += 80)
+            for (int x = 40; x < 1240; x += 80)
+                cookies.push_back(xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                                m_compositor, int16_t(x), int16_t(y), 1, 1,
+                                                ~0u));
+        std::vector<uint32_t> pixels;
+        for (const xcb_get_image_cookie_t cookie : cookies) {
+            xcb_get_image_reply_t* reply = xcb_get_image_reply(m_connection, cookie, nullptr);
+            uint32_t pixel = 0;
+            if (reply && xcb_get_image_data_length(reply) >= 4)
+                std::memcpy(&pixel, xcb_get_image_data(reply), 4);
+            pixels.push_back(pixel & 0xFFFFFFu);
+            free(reply);
+        }
+        return pixels;
+    }
+
+    bool ShowsBackdropOnly() {
+        const std::vector<uint32_t> pixels = GridPixels();
+        return std::all_of(pixels.begin(), pixels.end(),
+                           [this](uint32_t pixel) { return pixel == m_backdrop; });
+    }
+
     bool AnyMapped() const {
         return std::any_of(m_windows.begin(), m_windows.end(), [](const auto& entry) {
             return entry.second.ours && entry.second.mapped;
@@ -217,14 +312,20 @@ private:
     uint8_t m_damageEvent = 0;
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
     std::map<xcb_window_t, Window> m_windows;
+    xcb_window_t m_compositor = 0;
+    xcb_damage_damage_t m_compositorDamage = 0;
+    uint32_t m_backdrop = 0;
+    bool m_compositorFrame = false;  // it drew since the last look
 };
 
-// The environment of the programs: this one's, with private config and cache folders.
-std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
+// The environment of the programs: this one's, with private config and cache folders;
+// on Wayland without the X display, as a Wayland desktop starts programs.
+std::vector<std::string> ChildEnvironment(const std::filesystem::path& home, bool wayland) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry)
         if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0 &&
-            std::strncmp(*entry, "XDG_CACHE_HOME=", 15) != 0)
+            std::strncmp(*entry, "XDG_CACHE_HOME=", 15) != 0 &&
+            !(wayland && std::strncmp(*entry, "DISPLAY=", 8) == 0))
             entries.emplace_back(*entry);
     entries.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
     entries.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
@@ -249,6 +350,7 @@ std::optional<Sample> RunOnce(Display& display, const Options& options,
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
 
+    display.WaitForEmptyCompositor();
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
@@ -299,14 +401,26 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     return argc % 2 == 1;
 }
 
+// --wayland is the one option without a value; it may stand anywhere.
+bool TakeFlag(int* argc, char** argv, const char* flag) {
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], flag) != 0) continue;
+        std::copy(argv + i + 1, argv + *argc, argv + i);
+        --*argc;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
+    options.wayland = TakeFlag(&argc, argv, "--wayland");
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--runs N] [--settle-ms MS] [--program PATH] [--bare PATH] "
-                     "[--picture PATH]\n",
+                     "[--picture PATH] [--wayland]\n",
                      argv[0]);
         return 2;
     }
@@ -317,21 +431,30 @@ int main(int argc, char** argv) {
                      "scripts/with-display)\n");
         return 2;
     }
+    if (options.wayland && (!std::getenv("WAYLAND_DISPLAY") || !display.WatchCompositor())) {
+        std::fprintf(stderr,
+                     "no Wayland compositor showing in a window of the X display (run under "
+                     "scripts/with-display --wayland)\n");
+        return 2;
+    }
     char folder[] = "/tmp/fitscout-startup-XXXXXX";
     if (!mkdtemp(folder)) return 2;
     const std::filesystem::path home(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(home);  // no skin.zip or skin/ folder beside the program
-    const std::vector<std::string> environment = ChildEnvironment(home);
+    const std::vector<std::string> environment = ChildEnvironment(home, options.wayland);
 
     struct Kind {
         const char* name;
         std::vector<std::string> arguments;
         std::vector<Sample> samples;
     };
-    Kind kinds[] = {{"bare", {options.bare, options.picture}, {}},
-                    {"program", {options.program}, {}}};
+    // The bare window is told its platform; the program finds it as it would for a user.
+    std::vector<std::string> bare = {options.bare, options.picture};
+    if (options.wayland) bare.insert(bare.end(), {"-platform", "wayland"});
+    Kind kinds[] = {{"bare", bare, {}}, {"program", {options.program}, {}}};
 
+    std::printf("window system: %s\n", options.wayland ? "Wayland (weston)" : "X11");
     std::printf("load average before: %s\n", LoadAverage().c_str());
     std::printf("%-6s %-8s %10s %11s %8s %12s\n", "round", "kind", "mapped ms", "painted ms",
                 "cpu ms", "memory MiB");

@@ -39,6 +39,30 @@ TEST(Process, ArgumentReachesTheProgramAsOneUntouchedArgument) {
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+TEST(Process, ProgramGetsTheEnvironmentWithoutTheVariablesSetForThisOneAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("record-env"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nenv > \"$0.log.tmp\"\nmv \"$0.log.tmp\" \"$0.log\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FITSCOUT_TEST_USERS_OWN", "kept");
+    SetOwnEnvironmentVariable("FITSCOUT_TEST_OURS_ALONE", "1");
+
+    ASSERT_TRUE(StartDetachedProcess(program, QStringLiteral("https://host/")));
+    qunsetenv("FITSCOUT_TEST_OURS_ALONE");
+    qunsetenv("FITSCOUT_TEST_USERS_OWN");
+
+    QFile log(program + QStringLiteral(".log"));
+    QTRY_VERIFY_WITH_TIMEOUT(log.exists(), 10000);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString environment = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(environment.contains(QStringLiteral("FITSCOUT_TEST_USERS_OWN=kept")));
+    EXPECT_FALSE(environment.contains(QStringLiteral("FITSCOUT_TEST_OURS_ALONE")));
+}
+
 TEST(Process, MissingProgramIsReportedAsNotStarted) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
