@@ -23,7 +23,12 @@
 // the window where it likes, and no separate mapped time exists.
 //
 //   bench_startup_window [--runs N] [--settle-ms MS] [--program PATH] [--bare PATH]
-//                        [--picture PATH] [--wayland]
+//                        [--picture PATH] [--wayland] [--first-start]
+//
+// With --first-start each round also has a first start of the program: its config and
+// cache folders emptied before it, as on a new installation or after an update (the skin
+// cache and the region cache are then made anew). The report shows it beside the second
+// start, against the same bare window.
 //
 // The programs run in an empty working folder with their own XDG config and cache
 // folders, so the user's profile and cache are left alone; one uncounted run of each
@@ -72,6 +77,7 @@ struct Options {
     int width = 587;
     int height = 366;
     bool wayland = false;
+    bool firstStart = false;
 };
 
 struct Sample {
@@ -401,7 +407,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     return argc % 2 == 1;
 }
 
-// --wayland is the one option without a value; it may stand anywhere.
+// An option without a value (--wayland, --first-start); it may stand anywhere.
 bool TakeFlag(int* argc, char** argv, const char* flag) {
     for (int i = 1; i < *argc; ++i) {
         if (std::strcmp(argv[i], flag) != 0) continue;
@@ -417,10 +423,11 @@ bool TakeFlag(int* argc, char** argv, const char* flag) {
 int main(int argc, char** argv) {
     Options options;
     options.wayland = TakeFlag(&argc, argv, "--wayland");
+    options.firstStart = TakeFlag(&argc, argv, "--first-start");
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--runs N] [--settle-ms MS] [--program PATH] [--bare PATH] "
-                     "[--picture PATH] [--wayland]\n",
+                     "[--picture PATH] [--wayland] [--first-start]\n",
                      argv[0]);
         return 2;
     }
@@ -444,15 +451,19 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(home);  // no skin.zip or skin/ folder beside the program
     const std::vector<std::string> environment = ChildEnvironment(home, options.wayland);
 
+    // A second start finds the profile and skin cache an earlier run left; a first start
+    // finds neither, as on a new installation or after an update.
     struct Kind {
         const char* name;
         std::vector<std::string> arguments;
+        bool firstStart = false;
         std::vector<Sample> samples;
     };
     // The bare window is told its platform; the program finds it as it would for a user.
     std::vector<std::string> bare = {options.bare, options.picture};
     if (options.wayland) bare.insert(bare.end(), {"-platform", "wayland"});
-    Kind kinds[] = {{"bare", bare, {}}, {"program", {options.program}, {}}};
+    std::vector<Kind> kinds = {{"bare", bare, false, {}}, {"second", {options.program}, false, {}}};
+    if (options.firstStart) kinds.push_back({"first", {options.program}, true, {}});
 
     std::printf("window system: %s\n", options.wayland ? "Wayland (weston)" : "X11");
     std::printf("load average before: %s\n", LoadAverage().c_str());
@@ -460,8 +471,12 @@ int main(int argc, char** argv) {
                 "cpu ms", "memory MiB");
     int status = 0;
     for (int round = 0; round <= options.runs && status == 0; ++round) {
-        for (int k = 0; k < 2; ++k) {
-            Kind& kind = kinds[(round + k) % 2];
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            Kind& kind = kinds[(size_t(round) + k) % kinds.size()];
+            if (kind.firstStart) {
+                std::filesystem::remove_all(home / "config");
+                std::filesystem::remove_all(home / "cache");
+            }
             const std::optional<Sample> sample =
                 RunOnce(display, options, kind.arguments, environment);
             if (!sample) {
@@ -492,20 +507,28 @@ int main(int argc, char** argv) {
         std::printf("%-8s %10.1f %11.1f %8.1f %12.1f\n", kind.name, median(kind, &Sample::mappedMs),
                     median(kind, &Sample::paintedMs), median(kind, &Sample::cpuMs),
                     median(kind, &Sample::residentMiB));
-    const auto ratio = [&](double Sample::*field) {
-        const double bare = median(kinds[0], field);
-        return bare > 0 ? median(kinds[1], field) / bare : 0;
+    const auto ratio = [&](const Kind& kind, double Sample::*field) {
+        const double baseline = median(kinds[0], field);
+        return baseline > 0 ? median(kind, field) / baseline : 0;
     };
-    std::printf("\nratio time to first mapped window, against the bare window   %.2f\n",
-                ratio(&Sample::mappedMs));
-    std::printf(
-        "ratio time to first painted frame, against the bare window   %.2f  (goal <= 1.25)\n",
-        ratio(&Sample::paintedMs));
-    std::printf("ratio processor time to that frame, against the bare window  %.2f\n",
-                ratio(&Sample::cpuMs));
-    std::printf(
-        "ratio resident memory, against the bare window               %.2f  (goal <= 1.20)\n",
-        ratio(&Sample::residentMiB));
+    std::printf("\nratios against the bare window        ");
+    for (size_t k = 1; k < kinds.size(); ++k) std::printf(" %8s", kinds[k].name);
+    std::printf("    goal (second, first)\n");
+    const struct {
+        const char* what;
+        double Sample::*field;
+        const char* goal;
+    } rows[] = {
+        {"time to first mapped window", &Sample::mappedMs, ""},
+        {"time to first painted frame", &Sample::paintedMs, "<= 1.10, <= 1.25"},
+        {"processor time to that frame", &Sample::cpuMs, ""},
+        {"resident memory", &Sample::residentMiB, "<= 1.20, <= 1.20"},
+    };
+    for (const auto& row : rows) {
+        std::printf("%-37s", row.what);
+        for (size_t k = 1; k < kinds.size(); ++k) std::printf(" %8.2f", ratio(kinds[k], row.field));
+        std::printf("    %s\n", row.goal);
+    }
     std::printf("load average after: %s\n", LoadAverage().c_str());
     return 0;
 }
