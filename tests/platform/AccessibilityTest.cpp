@@ -198,13 +198,18 @@ TEST_F(Accessibility, ItemsFollowTheChildWindowsAndAScreenReaderSelectsThem) {
     {
         ToldScreenReaders told;
         described.selected = 2;
-        described.NotifyAccessibleItemSelected(2);
+        described.NotifyAccessibleItemSelected(1, 2);
         CWnd::ClearFocus();
         described.selected = 0;
-        described.NotifyAccessibleItemSelected(0);
-        described.NotifyAccessibleItemSelected(3);
-        EXPECT_EQ(told.Events(), "Selection 3 | Focus 3 | Selection 1")
-            << "the focus moves with the selection only while the window has it";
+        described.NotifyAccessibleItemSelected(2, 0);
+        described.selected = -1;
+        described.NotifyAccessibleItemSelected(0, -1);
+        EXPECT_EQ(told.Events(),
+                  "Selection 2 | Selection 3 | SelectionWithin | Focus 3 | "
+                  "Selection 3 | Selection 1 | SelectionWithin | "
+                  "Selection 1 | SelectionWithin")
+            << "the rows that lose and gain the selection, and the list; the focus moves "
+               "with the selection only while the window has it";
     }
 
     QAccessibleActionInterface* pressRed = list->child(1)->actionInterface();
