@@ -308,8 +308,11 @@ void Tell(QAccessibleEvent* event) {
         EventSink()(event);
         return;
     }
+    // Without a screen reader nobody hears it, and Qt would describe the window for
+    // nothing.
+    if (!QAccessible::isActive()) return;
     QAccessible::updateAccessibility(event);
-    if (event->type() == QAccessible::SelectionWithin && QAccessible::isActive())
+    if (event->type() == QAccessible::SelectionWithin)
         TellSelectionChangedToAtspi(event->accessibleInterface());
 }
 
