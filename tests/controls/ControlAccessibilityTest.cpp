@@ -567,6 +567,29 @@ TEST_F(ControlAccessibility, AControlWithoutANameIsNamedByItsLabel) {
     }
 }
 
+TEST_F(ControlAccessibility, AFrameReadsTheTextsOfItsPictureAndIsNamedByItsLabel) {
+    SkinSnippet snippet(
+        "<xml><window id=\"main\"><width>300</width><height>200</height>"
+        "<static><width>80</width><height>16</height><text>Player</text>"
+        "<labelfor>ID_PLAYER</labelfor></static>"
+        "<frame id=\"ID_PLAYER\"><offsety>20</offsety><visible>1</visible><texture><width>200"
+        "</width><height>100</height><adjust>" +
+        TextXml("<string>Now playing</string>") +
+        "</adjust></texture><button><accessiblename>Play</accessiblename>" +
+        DrawnTexture("up", "") + "</button></frame></window></xml>");
+    CSkinDialog dialog(DialogTemplate{});
+    ASSERT_TRUE(dialog.CreateEx(0, "#32770", "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(dialog.BuildFromDocument(snippet.Document(), "main"));
+    ASSERT_EQ(dialog.Controls().size(), 2u);
+    QAccessibleInterface* frame = Describe(dialog.Controls()[1].get());
+    EXPECT_EQ(frame->role(), QAccessible::Grouping);
+    EXPECT_EQ(frame->text(QAccessible::Name), "Player");
+    ASSERT_EQ(frame->childCount(), 2);
+    EXPECT_EQ(frame->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(frame->child(0)->text(QAccessible::Name), "Now playing");
+    EXPECT_EQ(frame->child(1)->text(QAccessible::Name), "Play");
+}
+
 TEST_F(ControlAccessibility, TheCloseButtonIsNamedInTheChosenLanguage) {
     const struct {
         const char* language;
