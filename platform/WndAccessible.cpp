@@ -258,7 +258,7 @@ private:
     // The description of part `index`, made at the first request and kept for the life of
     // this one, so that a screen reader sees the same part each time.
     template <class Part>
-    QAccessibleInterface* Part_(std::vector<QAccessible::Id>& ids, int index) const {
+    QAccessibleInterface* PartAt(std::vector<QAccessible::Id>& ids, int index) const {
         while (int(ids.size()) <= index) {
             auto* part = new Part(static_cast<CWndWidget*>(widget()), int(ids.size()));
             ids.push_back(QAccessible::registerAccessibleInterface(part));
@@ -266,10 +266,10 @@ private:
         return QAccessible::accessibleInterface(ids[size_t(index)]);
     }
     QAccessibleInterface* Item(int index) const {
-        return Part_<CWndItemAccessible>(m_itemIds, index);
+        return PartAt<CWndItemAccessible>(m_itemIds, index);
     }
     QAccessibleInterface* Text(int index) const {
-        return Part_<CWndDrawnTextAccessible>(m_textIds, index);
+        return PartAt<CWndDrawnTextAccessible>(m_textIds, index);
     }
 
     QString Value() const {

@@ -31,12 +31,6 @@ QRect ScreenRectForReaders(const QRect& clientRect, const QWidget* widget) {
     return ToDevicePixels(logical, ScreenOrigin(widget), DeviceFactor(widget));
 }
 
-QPoint LogicalScreenPoint(const QPoint& devicePoint, const QWidget* widget) {
-    const qreal factor = DeviceFactor(widget);
-    const QPoint origin = ScreenOrigin(widget);
-    return origin + QPointF(QPointF(devicePoint - origin) / factor).toPoint();
-}
-
 DrawnTexts ShownDrawnTexts(const CWnd* wnd) {
     DrawnTexts shown;
     if (!wnd) return shown;

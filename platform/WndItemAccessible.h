@@ -15,9 +15,8 @@ class CWndWidget;
 class QWidget;
 
 // Where a rectangle in a window's client coordinates shows on the screen, in the screen's
-// device pixels; and a point in device pixels in Qt's logical screen coordinates.
+// device pixels.
 QRect ScreenRectForReaders(const QRect& clientRect, const QWidget* widget);
-QPoint LogicalScreenPoint(const QPoint& devicePoint, const QWidget* widget);
 
 class CWndPartAccessible : public QAccessibleInterface {
 public:
