@@ -10,6 +10,8 @@
 
 namespace {
 
+const char kCaretName[] = "caret";
+
 struct Caret {
     CWnd* owner = nullptr;
     QPointer<QWidget> block;
@@ -38,6 +40,7 @@ void CWnd::CreateSolidCaret(int width, int height) {
     caret.owner = this;
     caret.hideCount = 1;
     auto* block = new QWidget(m_widget);
+    block->setObjectName(QLatin1String(kCaretName));
     block->setAttribute(Qt::WA_TransparentForMouseEvents);
     block->setAutoFillBackground(true);
     QPalette palette = block->palette();
@@ -92,6 +95,11 @@ void CWnd::DestroyCaret() {
 bool CWnd::IsCaretShownForTest() {
     const Caret& caret = TheCaret();
     return caret.owner && caret.hideCount == 0;
+}
+
+bool IsCaretBlock(const QObject* object) {
+    return object && object->objectName() == QLatin1String(kCaretName) &&
+           qobject_cast<const CWndWidget*>(object->parent());
 }
 
 void DestroyCaretOf(CWnd* owner) {

@@ -186,6 +186,10 @@ CWnd* CWnd::GetTopLevelParent() {
     return wnd;
 }
 
+const CWnd* CWnd::GetTopLevelParent() const {
+    return const_cast<CWnd*>(this)->GetTopLevelParent();
+}
+
 bool CWnd::IsChild(const CWnd* wnd) const {
     for (const CWnd* up = wnd ? wnd->m_parent : nullptr; up; up = up->m_parent)
         if (up == this) return true;
@@ -396,6 +400,7 @@ bool CWnd::ShowWindow(int command) {
             RaiseTopmostWindows();
         }
     }
+    if (wasVisible != ((m_style & WS_VISIBLE) != 0)) NotifyAccessibleShown(!wasVisible);
     return wasVisible;
 }
 

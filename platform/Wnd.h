@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DrawnText.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
@@ -89,9 +90,12 @@ public:
     CWnd* GetOwner() const { return m_owner; }
     // Child windows, bottom to top.
     std::vector<CWnd*> GetChildren() const;
+    // Child windows in the order they were created.
+    const std::vector<CWnd*>& GetChildrenInCreationOrder() const { return m_children; }
     CWnd* GetDlgItem(UINT id) const;
     UINT GetDlgCtrlID() const { return m_id; }
     CWnd* GetTopLevelParent();
+    const CWnd* GetTopLevelParent() const;
     // Whether `wnd` is a descendant of this window.
     bool IsChild(const CWnd* wnd) const;
 
@@ -220,12 +224,20 @@ public:
     // ---- Accessibility ------------------------------------------------------------------
     // What assistive technologies (screen readers) learn of the window through Qt's
     // accessibility interfaces; a control kind tells its own. Whether the window is
-    // visible, enabled, focusable (a tab stop) and focused comes from its state.
+    // visible, enabled, focusable (a tab stop) and focused comes from its state. A hidden
+    // child window is not among its parent's children until it is shown. Places are told
+    // in the screen's device pixels, as magnifiers and highlights draw in them.
     // The role: top-level windows are windows, child windows plain clients.
     virtual QAccessible::Role AccessibleRole() const;
     // The name: the window text (a dialog's caption).
     virtual QString AccessibleName() const;
     virtual QString AccessibleDescription() const { return {}; }
+    // The window that labels this one (told as labelled-by, and to it as label-for); null
+    // for none.
+    virtual CWnd* AccessibleLabel() const { return nullptr; }
+    // The texts the window's own picture draws, with their boxes in client coordinates:
+    // static texts of the window, read before its child windows.
+    virtual DrawnTexts AccessibleDrawnTexts() const { return {}; }
     // The value as text (an edit field's text, a combo box's selection); empty for none.
     virtual QString AccessibleValue() const { return {}; }
     // States beyond those the window's state gives (checkable, checked, pressed, ...).
@@ -247,6 +259,9 @@ public:
     // Where the character at `offset` of the value is drawn, in client coordinates;
     // empty when the window does not know.
     virtual QRect AccessibleCharacterRect(int /*offset*/) const { return {}; }
+    // A window whose state says it is editable lets a screen reader replace the characters
+    // [start, end) of its value with `text`, as if the user deleted them and typed it.
+    virtual void ReplaceAccessibleText(int /*start*/, int /*end*/, const QString& /*text*/) {}
     // Items a screen reader lists as the window's children (a list box's rows, a combo
     // box's choices): how many, each one's text, whether it is selected, and where it is
     // drawn in client coordinates (empty when it is not shown). A screen reader selects
@@ -256,16 +271,21 @@ public:
     virtual bool IsAccessibleItemSelected(int /*index*/) const { return false; }
     virtual QRect AccessibleItemRect(int /*index*/) const { return {}; }
     virtual void SelectAccessibleItem(int /*index*/) {}
-    // Tells screen readers that the name (NameChanged), the value (ValueChanged) or the
-    // selection (Selection) changed.
+    // Tells screen readers that the name (NameChanged), the description
+    // (DescriptionChanged), the value (ValueChanged) or the selection (Selection) changed.
     void NotifyAccessible(QAccessible::Event event);
-    // Tells screen readers that the value text changed from `oldText` to what
-    // AccessibleValue() gives now, or that the caret moved.
-    void NotifyAccessibleTextChanged(const QString& oldText);
+    // Tells screen readers what changed in the value text, which was `oldText` before:
+    // the characters removed and inserted, found by comparing the two texts. `changeAt`,
+    // when the window knows where the change was made, places it where the texts alone
+    // leave it open (typing "l" after "he" in "helo").
+    void NotifyAccessibleTextChanged(const QString& oldText, int changeAt = -1);
     void NotifyAccessibleCaretMoved();
-    // Tells screen readers that item `index` is now the selected one, and while the window
-    // has the focus, the one the keyboard works on.
-    void NotifyAccessibleItemSelected(int index);
+    // Tells screen readers that item `index` is now the selected one instead of item
+    // `previous` (-1: none): both items' selected state, the selection within the window,
+    // and, while the window has the focus, the item the keyboard works on.
+    void NotifyAccessibleItemSelected(int previous, int index);
+    // Tells screen readers that item `index` was selected or deselected, and nothing more.
+    void NotifyAccessibleItemState(int index);
     // Tells screen readers that the states set in `changed` changed.
     void NotifyAccessibleState(QAccessible::State changed);
 
@@ -360,6 +380,9 @@ private:
     void StartManualMove();
     CRect PaintRectForDc() const { return m_paintRect; }
     void RunAfterFirstFrame();
+    // Tells screen readers that a child window joined its parent's children (shown) or
+    // left them (hidden).
+    void NotifyAccessibleShown(bool shown);
 
     // Input and focus, from the window system (WndInput.cpp, WndFocus.cpp).
     static void RouteKey(CWnd* receiver, UINT msg, WPARAM vk, LPARAM lParam, const QString& text,

@@ -72,3 +72,7 @@ UINT VirtualKeyFromQt(int qtKey);
 
 // Destroys the caret when `owner` owns it.
 void DestroyCaretOf(CWnd* owner);
+
+// Whether `object` is the caret's block: a mark the window system draws in the focus
+// window, no part of what a screen reader reads (the caret position is told instead).
+bool IsCaretBlock(const QObject* object);

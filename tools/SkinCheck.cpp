@@ -1,5 +1,6 @@
 #include "tools/SkinCheck.h"
 
+#include <QAccessible>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -102,6 +103,24 @@ public:
         if (!child.empty()) m_sought[element.name()].insert(std::string(child));
     }
 
+    void OnControlMade(pugi::xml_node element, CWnd* control) override {
+        m_made.emplace_back(element, control);
+    }
+
+    // Every control the keyboard reaches needs a name a screen reader can say: its
+    // accessiblename, its own text or its label. Asked of each window after its build,
+    // while its controls stand. A browser is named by its page.
+    void FindUnnamedControls() {
+        for (const auto& [element, control] : m_made) {
+            if (!CWnd::IsWindow(control) || !(control->GetStyle() & WS_TABSTOP) ||
+                control->AccessibleRole() == QAccessible::WebDocument ||
+                !control->AccessibleName().isEmpty())
+                continue;
+            m_unnamed.insert(element);
+        }
+        m_made.clear();
+    }
+
     void OnInheritLookup(pugi::xml_node element, const char* kind, bool found) override {
         InheritLookup& lookup = m_inheritLookups[element];
         if (!lookup.kinds.contains(QLatin1String(kind))) lookup.kinds.append(QLatin1String(kind));
@@ -114,6 +133,7 @@ public:
         for (const auto& [key, lines] : m_fileNotes) AddFileNote(key.first, key.second, lines);
         FindUnreadElements(document.DocumentElement());
         FindInheritsThatFindNothing(document);
+        for (const pugi::xml_node element : m_unnamed) AddUnnamed(element);
         return {m_problems.begin(), m_problems.end()};
     }
 
@@ -233,6 +253,23 @@ private:
                               .arg(name, DidYouMean(NearestName(name, candidates))));
     }
 
+    void AddUnnamed(pugi::xml_node element) {
+        const QString kind = NameOf(element);
+        QString how;
+        if (kind == QLatin1String("button"))
+            how = QStringLiteral("its pictures draw no text; give it an accessiblename");
+        else if (kind == QLatin1String("static"))
+            how = QStringLiteral("give it a text or an accessiblename");
+        else if (kind == QLatin1String("frame"))
+            how = QStringLiteral("give it an accessiblename, or a static whose labelfor names it");
+        else
+            how = QStringLiteral("give it an accessiblename, or a static that labels it "
+                                 "(labelfor, or before it, left of or above it)");
+        AddProblem(element, QStringLiteral("the %1 takes the keyboard focus but has no name for "
+                                           "screen readers: %2")
+                                .arg(kind, how));
+    }
+
     void FindInheritsThatFindNothing(const CSkinDocument& document) {
         for (const auto& [element, lookup] : m_inheritLookups) {
             if (lookup.found) continue;
@@ -275,6 +312,8 @@ private:
     std::set<pugi::xml_node> m_passedOver;  // elements a loader skipped, with a note
     std::map<std::string, std::set<std::string>> m_sought;  // element name → child names
     std::map<pugi::xml_node, InheritLookup> m_inheritLookups;
+    std::vector<std::pair<pugi::xml_node, CWnd*>> m_made;  // by the build in hand
+    std::set<pugi::xml_node> m_unnamed;  // in any language
 };
 
 // "Error parsing ... at line 5, column 3." → 5
@@ -352,6 +391,7 @@ std::vector<SkinProblem> CheckSkin(const QString& skinText) {
             if (!window.Build(document, id) && !window.Messages().isEmpty())
                 listener.AddProblem(element, QStringLiteral("the window is not built: \"%1\"")
                                                  .arg(window.Messages().last()));
+            listener.FindUnnamedControls();
         }
         listener.EndBuild();
     }

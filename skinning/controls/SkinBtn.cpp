@@ -1,6 +1,7 @@
 #include "skinning/controls/SkinBtn.h"
 
 #include <QPainter>
+#include <utility>
 
 #include "platform/Dc.h"
 #include "skinning/resources/InheritRule.h"
@@ -18,9 +19,11 @@ constexpr SkinStateName kButtonStates[] = {{"up", kButtonUp},
                                            {"disabled", kButtonDisabled}};
 
 void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
-    const auto store = [&record](UINT state, QImage picture, const QStringList& texts) {
+    const auto store = [&record](UINT state, QImage picture, const DrawnTexts& texts) {
         record.StorePicture(state, std::move(picture));
-        if (state == kButtonUp) record.upTexts = texts;
+        QStringList& stateTexts = record.stateTexts[state];
+        stateTexts.clear();
+        for (const DrawnText& drawn : texts) stateTexts.append(drawn.text);
         // The button is as large as its up picture.
         if (const QImage* up = record.Picture(kButtonUp)) {
             if (record.width == 0) record.width = static_cast<UINT>(up->width());
@@ -43,12 +46,6 @@ QString CommandName(UINT id) {
 }
 
 }  // namespace
-
-QString ButtonAccessibleName(const SkinButtonRecord& record) {
-    if (!record.accessibleName.isEmpty()) return record.accessibleName;
-    if (!record.upTexts.isEmpty()) return record.upTexts.join(QStringLiteral(", "));
-    return CommandName(record.id);
-}
 
 void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
     LoadWithInherit(element, "button", [&record](pugi::xml_node own) {
@@ -77,7 +74,7 @@ std::unique_ptr<CSkinBtn> CSkinBtn::CreateFromSkin(pugi::xml_node element, CWnd*
     button->SetToggle(record.toggle != 0);
     button->SetRepeatInterval(record.repeatInterval);
     button->SetIgnoreAlpha(record.ignoreAlpha != 0);
-    button->SetAccessibleName(ButtonAccessibleName(record));
+    button->SetStateTexts(record.stateTexts);
     button->ShowWindow(SW_SHOWNORMAL);
     return button;
 }
@@ -103,6 +100,7 @@ std::optional<UINT> CSkinBtn::ShownState() const {
 }
 
 void CSkinBtn::DrawControl(CDC* dc, const CRect& rect) {
+    TellShownTexts();
     const std::optional<UINT> state = ShownState();
     if (!state || !dc || !dc->Painter()) return;
     const QRect area = rect.ToQRect();
@@ -208,6 +206,44 @@ LRESULT CSkinBtn::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return CSkinCtrlBase::WindowProc(msg, wParam, lParam);
+}
+
+// ---- Screen readers ---------------------------------------------------------------------
+
+void CSkinBtn::SetStateTexts(std::map<UINT, QStringList> texts) {
+    m_stateTexts = std::move(texts);
+    m_toldTexts = ShownTexts();
+}
+
+QStringList CSkinBtn::ShownTexts() const {
+    const auto textsOf = [this](UINT state) {
+        const auto it = m_stateTexts.find(state);
+        return it == m_stateTexts.end() ? QStringList() : it->second;
+    };
+    const std::optional<UINT> shown = ShownState();
+    QStringList texts = shown ? textsOf(*shown) : QStringList();
+    return texts.isEmpty() ? textsOf(kButtonUp) : texts;
+}
+
+QString CSkinBtn::OwnAccessibleName() const {
+    const QStringList texts = ShownTexts();
+    return texts.isEmpty() ? CommandName(GetDlgCtrlID()) : texts.first();
+}
+
+QString CSkinBtn::AccessibleDescription() const {
+    // Each text is a line of its own on the picture.
+    return ShownTexts().mid(1).join(QLatin1Char('\n'));
+}
+
+// Every change of the picture shown comes with a paint: that is where the name and the
+// description follow it.
+void CSkinBtn::TellShownTexts() {
+    const QStringList texts = ShownTexts();
+    if (texts == m_toldTexts) return;
+    const QStringList before = std::exchange(m_toldTexts, texts);
+    if (texts.value(0) != before.value(0) && SkinAccessibleName().isEmpty())
+        NotifyAccessible(QAccessible::NameChanged);
+    if (texts.mid(1) != before.mid(1)) NotifyAccessible(QAccessible::DescriptionChanged);
 }
 
 void CSkinBtn::AccessibleState(QAccessible::State* state) const {

@@ -3,6 +3,8 @@
 // is not fully transparent unless told otherwise. Clicks reach the parent as WM_COMMAND.
 #pragma once
 
+#include <QStringList>
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -20,17 +22,12 @@ struct SkinButtonRecord : SkinControlRecord {
     UINT toggle = 0;
     UINT ignoreAlpha = 0;
     UINT repeatInterval = 0;  // milliseconds; 0 repeats nothing
-    QStringList upTexts;      // the texts drawn onto the up picture, in order
+    // The texts each state's picture draws, in drawing order.
+    std::map<UINT, QStringList> stateTexts;
 };
 
 // Loads a button element (with the elements it inherits from) into the record.
 void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record);
-
-// What screen readers call a button: the skin's accessiblename; else the texts drawn
-// onto its up picture, in order; else, for a framework command ("Close" for
-// ID_APP_EXIT, "Minimize" for ID_APP_MINIMIZE), the command's name in the chosen
-// language; else nothing.
-QString ButtonAccessibleName(const SkinButtonRecord& record);
 
 class CSkinBtn : public CSkinCtrlBase {
 public:
@@ -51,13 +48,22 @@ public:
     // The state whose picture the button shows now; nullopt when it shows none.
     std::optional<UINT> ShownState() const;
 
+    // The texts each state's picture draws, in drawing order.
+    void SetStateTexts(std::map<UINT, QStringList> texts);
+
     // A push button to screen readers; a toggle one is checkable, and its press clicks it.
+    // Named as the screen shows it: by the first text the picture it shows draws (the up
+    // picture's when that one draws none), described by the others; without such texts, a
+    // framework command ("Close" for ID_APP_EXIT, "Minimize" for ID_APP_MINIMIZE) is named
+    // in the chosen language. The skin's accessiblename comes before all of these.
     QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+    QString AccessibleDescription() const override;
     void AccessibleState(QAccessible::State* state) const override;
     bool HasAccessibleAction() const override { return true; }
     void DoAccessibleAction() override { SendMessage(BM_CLICK); }
 
 protected:
+    QString OwnAccessibleName() const override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // A push button: Enter on the focused button clicks it instead of ending the dialog.
     UINT OnGetDlgCode() override { return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON; }
@@ -70,6 +76,10 @@ protected:
     void OnCaptureChanged(CWnd* newCapture) override;
 
 private:
+    // The texts of the picture shown now, or of the up picture when it draws none.
+    QStringList ShownTexts() const;
+    // Tells screen readers when the picture shown draws other texts than before.
+    void TellShownTexts();
     void StopRepeating();
     // Ends a press without a click: stops repeating and shows the button released.
     void AbandonPress();
@@ -84,4 +94,6 @@ private:
     bool m_toggle = false;
     UINT m_repeatInterval = 0;
     bool m_ignoreAlpha = false;
+    std::map<UINT, QStringList> m_stateTexts;
+    QStringList m_toldTexts;  // the texts screen readers last heard of
 };

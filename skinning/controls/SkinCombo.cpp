@@ -1,6 +1,7 @@
 #include "skinning/controls/SkinCombo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
@@ -23,7 +24,7 @@ void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
     // After the static reading of the same textures, which knows no state names: this
     // reading answers for them.
     ForEachStateTexture(element, "combobox", kComboStates,
-                        [&record](UINT state, QImage picture, const QStringList&) {
+                        [&record](UINT state, QImage picture, const DrawnTexts&) {
                             record.comboPictures[WORD(state)] = std::move(picture);
                         });
 }
@@ -109,7 +110,11 @@ void CSkinCombo::NotifyExpanded() {
 
 void CSkinCombo::CommitOutcome(int row) {
     if (row < 0 || row >= m_items.size()) return;  // a cancel
-    m_selection = row;
+    const int previous = std::exchange(m_selection, row);
+    // The new text tells the new value, and with it the selection, to screen readers; the
+    // choices tell their own states.
+    if (previous != row) NotifyAccessibleItemState(previous);
+    NotifyAccessibleItemState(row);
     SetWindowText(m_items[row]);
     if (CWnd* parent = GetParent())
         parent->PostMessage(WM_COMMAND,
@@ -172,6 +177,17 @@ void CSkinCombo::OnDestroy() {
 void CSkinCombo::AccessibleState(QAccessible::State* state) const {
     state->expandable = true;
     state->expanded = m_dropList != nullptr;
+}
+
+QRect CSkinCombo::AccessibleItemRect(int index) const {
+    // The choices show only in the open list: where its rows are.
+    if (!m_dropList) return {};
+    const QRect row = m_dropList->AccessibleItemRect(index);
+    if (row.isEmpty()) return {};
+    CPoint corner(row.left(), row.top());
+    m_dropList->ClientToScreen(&corner);
+    ScreenToClient(&corner);
+    return QRect(QPoint(corner.x, corner.y), row.size());
 }
 
 void CSkinCombo::SelectAccessibleItem(int index) {

@@ -62,14 +62,16 @@ public:
     // else the normal one; then the text.
     void DrawControl(CDC* dc, const CRect& rect) override;
 
-    // A combo box to screen readers: named by the skin, the text it shows its value, its
-    // items children, expanded while its list is open. A screen reader chooses an item as
+    // A combo box to screen readers: named by the skin or by its label, the text it shows
+    // its value, its items children (shown where the open list shows them), expanded while
+    // its list is open. A screen reader chooses an item as
     // the user does in the list; pressing the combo opens or closes the list.
     QAccessible::Role AccessibleRole() const override { return QAccessible::ComboBox; }
     void AccessibleState(QAccessible::State* state) const override;
     int AccessibleItemCount() const override { return int(m_items.size()); }
     QString AccessibleItemText(int index) const override { return m_items.value(index); }
     bool IsAccessibleItemSelected(int index) const override { return index == m_selection; }
+    QRect AccessibleItemRect(int index) const override;
     void SelectAccessibleItem(int index) override;
     bool HasAccessibleAction() const override { return true; }
     void DoAccessibleAction() override;

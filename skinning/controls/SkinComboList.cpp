@@ -1,6 +1,7 @@
 #include "skinning/controls/SkinComboList.h"
 
 #include <QPainter>
+#include <utility>
 
 #include "platform/Dc.h"
 #include "skinning/controls/SkinItemList.h"
@@ -18,10 +19,9 @@ bool CSkinComboList::CreatePopup(const CRect& screenRect) {
 }
 
 void CSkinComboList::SetCurrentRow(int row) {
-    const bool changed = row != m_currentRow;
-    m_currentRow = row;
+    const int previous = std::exchange(m_currentRow, row);
     Invalidate(true);
-    if (changed) NotifyAccessibleItemSelected(row);
+    if (row != previous) NotifyAccessibleItemSelected(previous, row);
 }
 
 void CSkinComboList::SetRowHeight(UINT height) {

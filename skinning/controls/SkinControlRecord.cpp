@@ -24,6 +24,12 @@ void ReadPlaceAndSize(pugi::xml_node element, SkinControlRecord& record) {
 void LoadCommonControlItems(pugi::xml_node element, SkinControlRecord& record) {
     const QString name = ReadTranslatableText(element, "accessiblename");
     if (!name.isEmpty()) record.accessibleName = name;
+    if (const std::optional<QString> id = XmlGetAttribute(element, "id")) record.idText = *id;
+}
+
+void ReadTabStopFlag(pugi::xml_node element, SkinControlRecord& record) {
+    UINT flag = 0;
+    if (XmlReadInt(element, "tabstop", flag)) record.tabStop = flag == 1;
 }
 
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
@@ -34,6 +40,7 @@ bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& re
     for (const auto& [state, picture] : record.pictures)
         control.SetStateBitmap(static_cast<WORD>(state), picture);
     control.SetAccessibleName(record.accessibleName);
+    control.SetSkinId(record.idText);
     return true;
 }
 
@@ -83,7 +90,7 @@ void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateName
             continue;
         }
         const UINT number = StateNumberOf(names, *state, texture, kind);
-        QStringList texts;
+        DrawnTexts texts;
         QImage picture = LoadTexture(texture, &texts);
         if (!picture.isNull()) store(number, std::move(picture), texts);
     }

@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 #include <span>
 
+#include "platform/DrawnText.h"
 #include "platform/WinTypes.h"
 
 class CSkinCtrlBase;
@@ -26,6 +27,10 @@ struct SkinControlRecord {
     UINT height = 0;
     std::map<UINT, QImage> pictures;  // by state number, ascending
     QString accessibleName;           // accessiblename: what screen readers call it
+    QString idText;                   // the id attribute as written, which a label names
+    // A control that takes no input (static, frame, progress bar) is a stop of the
+    // keyboard focus only when the skin says so.
+    bool tabStop = false;
 
     // Stores a picture for a state, replacing the one held.
     void StorePicture(UINT state, QImage picture) { pictures[state] = std::move(picture); }
@@ -48,13 +53,18 @@ private:
 void ReadPlaceAndSize(pugi::xml_node element, SkinControlRecord& record);
 
 // Reads what every control element may carry besides its kind's own items: the
-// accessiblename child (its text, or with translate="1" the string of that id). Each
-// kind's loader calls it for every element of the inherit chain.
+// accessiblename child (its text, or with translate="1" the string of that id) and the
+// text of the id attribute. Each kind's loader calls it for every element of the inherit
+// chain.
 void LoadCommonControlItems(pugi::xml_node element, SkinControlRecord& record);
 
+// Reads the tabstop flag of a kind that takes no input (a frame, a progress bar): 1 makes
+// the control a stop of the keyboard focus, any other number not.
+void ReadTabStopFlag(pugi::xml_node element, SkinControlRecord& record);
+
 // Creates the control's window with `style` at the record's place, hands it the record's
-// pictures in ascending state order and gives it the record's accessible name. The caller
-// then copies the kind's own settings and shows the window.
+// pictures in ascending state order and gives it the record's accessible name and id text.
+// The caller then copies the kind's own settings and shows the window.
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style);
 
@@ -75,10 +85,10 @@ UINT StateNumberOf(SkinStateNames names, const QString& state, pugi::xml_node te
                    const char* kind);
 
 // Hands every texture child of `element` with its state number, its picture and the texts
-// drawn onto the picture (in order) to `store`, in document order. A texture without a
+// drawn onto the picture (in drawing order) to `store`, in document order. A texture without a
 // state attribute shows "No state defined for <kind> texture." and is skipped, as is one
 // whose picture cannot be made.
 using StateTextureStore =
-    std::function<void(UINT state, QImage picture, const QStringList& drawnTexts)>;
+    std::function<void(UINT state, QImage picture, const DrawnTexts& drawnTexts)>;
 void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateNames names,
                          const StateTextureStore& store);

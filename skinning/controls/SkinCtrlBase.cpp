@@ -1,6 +1,8 @@
 #include "skinning/controls/SkinCtrlBase.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <iterator>
 
 #include "platform/Dc.h"
 #include "platform/WndClass.h"
@@ -109,7 +111,73 @@ void CSkinCtrlBase::DrawFocusRing(CDC* dc) {
 }
 
 QString CSkinCtrlBase::AccessibleName() const {
-    return m_accessibleName.isEmpty() ? CWnd::AccessibleName() : m_accessibleName;
+    if (!m_accessibleName.isEmpty()) return m_accessibleName;
+    if (QString own = OwnAccessibleName(); !own.isEmpty()) return own;
+    const CWnd* label = AccessibleLabel();
+    return label ? label->AccessibleName() : QString();
+}
+
+// ---- Labels -----------------------------------------------------------------------------
+
+namespace {
+
+// The first control in `wnd`'s tree, in creation order, that is a label naming `id`.
+const CSkinCtrlBase* FindLabelFor(const CWnd* wnd, const QString& id) {
+    for (const CWnd* child : wnd->GetChildrenInCreationOrder()) {
+        const auto* control = dynamic_cast<const CSkinCtrlBase*>(child);
+        if (control && control->LabelsId(id)) return control;
+        if (const CSkinCtrlBase* found = FindLabelFor(child, id)) return found;
+    }
+    return nullptr;
+}
+
+bool Overlap(int start1, int end1, int start2, int end2) {
+    return start1 < end2 && start2 < end1;
+}
+
+// Whether a label at `label` reads as the label of a control at `control` (both in their
+// parent's coordinates): beside it on the left, or over it.
+bool LiesLeftOrAbove(const CRect& label, const CRect& control) {
+    const bool left = label.right <= control.left &&
+                      Overlap(label.top, label.bottom, control.top, control.bottom);
+    const bool above = label.bottom <= control.top &&
+                       Overlap(label.left, label.right, control.left, control.right);
+    return left || above;
+}
+
+CRect RectInParent(const CWnd* wnd) {
+    CRect rect;
+    wnd->GetWindowRect(&rect);
+    if (const CWnd* parent = wnd->GetParent()) parent->ScreenToClient(&rect);
+    return rect;
+}
+
+}  // namespace
+
+bool CSkinCtrlBase::LabelsId(const QString& id) const {
+    const QString labelled = LabelForId();
+    return !labelled.isEmpty() && labelled == id;
+}
+
+CWnd* CSkinCtrlBase::AccessibleLabel() const {
+    if (IsLabel()) return nullptr;
+    if (!m_skinId.isEmpty())
+        if (const CSkinCtrlBase* label = FindLabelFor(GetTopLevelParent(), m_skinId))
+            return const_cast<CSkinCtrlBase*>(label);
+    const CWnd* parent = GetParent();
+    if (!TakesNearbyLabel() || !parent) return nullptr;
+    const std::vector<CWnd*> siblings = parent->GetChildrenInCreationOrder();
+    const auto self = std::find(siblings.begin(), siblings.end(), this);
+    const CRect place = RectInParent(this);
+    for (auto it = std::make_reverse_iterator(self); it != siblings.rend(); ++it) {
+        const auto* control = dynamic_cast<const CSkinCtrlBase*>(*it);
+        // A static that names what it labels labels nothing else.
+        if (!control || !control->IsLabel() || !control->LabelForId().isEmpty() ||
+            !(control->GetStyle() & WS_VISIBLE))
+            continue;
+        if (LiesLeftOrAbove(RectInParent(control), place)) return *it;
+    }
+    return nullptr;
 }
 
 bool CSkinCtrlBase::OnEraseBkgnd(CDC*) {

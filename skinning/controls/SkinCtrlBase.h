@@ -35,15 +35,35 @@ public:
     // keyboard brought it there.
     bool ShowsFocusRing() const;
 
-    // What screen readers call the control (the skin's accessiblename); empty leaves the
-    // kind's own name, by default the window text.
+    // What screen readers call the control: the skin's accessiblename (SetAccessibleName);
+    // else the kind's own name (a static's text, the texts on a button's picture); else
+    // the name of its label.
     void SetAccessibleName(const QString& name) { m_accessibleName = name; }
     const QString& SkinAccessibleName() const { return m_accessibleName; }
     QString AccessibleName() const override;
+    // The id attribute of the control's element, as written: what a label's labelfor names.
+    void SetSkinId(const QString& id) { m_skinId = id; }
+    const QString& SkinId() const { return m_skinId; }
+    // The static that labels the control: one whose labelfor names the control's id,
+    // anywhere in its window; else, for a kind that shows no name of its own, the nearest
+    // static before it among its siblings whose box lies left of it (beside it) or above
+    // it (over it). Null when none does.
+    CWnd* AccessibleLabel() const override;
+    // Whether this control is a static whose labelfor names `id`.
+    bool LabelsId(const QString& id) const;
     bool IsBackgroundStale() const { return m_backgroundStale; }
     const std::optional<QPixmap>& CachedBackground() const { return m_cachedBackground; }
 
 protected:
+    // The kind's own name for screen readers; empty when it shows none.
+    virtual QString OwnAccessibleName() const { return {}; }
+    // Whether the kind takes a nearby static as its label (it shows no name of its own).
+    virtual bool TakesNearbyLabel() const { return false; }
+    // Whether the control is a label the nearby rule may take (a plain static), and the id
+    // it names in labelfor (empty: none).
+    virtual bool IsLabel() const { return false; }
+    virtual QString LabelForId() const { return {}; }
+
     // The picture whose outline the focus ring follows, drawn at (0, 0): the state 0
     // picture unless the kind says otherwise; none gives the control's rectangle.
     virtual const QImage* FocusOutlinePicture() const { return StateBitmap(0); }
@@ -68,6 +88,7 @@ private:
     std::optional<QPixmap> m_cachedBackground;
     std::map<WORD, QImage> m_stateTextures;
     QString m_accessibleName;
+    QString m_skinId;
     // The focus ring last drawn, made again when the outline, size or colour change.
     struct FocusRing {
         qint64 outlineKey = 0;

@@ -61,9 +61,10 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
     m_focusColour = focusColour ? ReadColor(focusColour) : kDefaultFocusColour;
 
     QImage picture;
+    DrawnTexts texts;
     // Only the first texture counts.
     if (const pugi::xml_node texture = XmlSelectSingleNode(window, "texture"))
-        picture = LoadTexture(texture);
+        picture = LoadTexture(texture, &texts);
     // Without a picture of its own (none given, or it could not be read) a window with a
     // size shows the placeholder; one built before keeps its background.
     if (picture.isNull() && !m_background && width != 0 && height != 0)
@@ -78,7 +79,10 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
                       MB_OK);
         return false;
     }
-    if (!picture.isNull()) SetBackground(std::move(picture));
+    if (!picture.isNull()) {
+        SetBackground(std::move(picture));
+        m_drawnTexts = std::move(texts);  // the placeholder draws none
+    }
 
     for (pugi::xml_node child = window.first_child(); child; child = child.next_sibling()) {
         // Comments and other non-element nodes describe nothing.

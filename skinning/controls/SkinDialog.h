@@ -37,6 +37,9 @@ public:
     // The colour of the ring that marks the control holding the keyboard focus: the
     // window element's focuscolor, else the default.
     QRgb FocusColour() const { return m_focusColour; }
+    // The texts the window's picture draws (the headline of a window, say), which screen
+    // readers read as the window's own static texts.
+    DrawnTexts AccessibleDrawnTexts() const override { return m_drawnTexts; }
 
     // What the window shows on the screen, alpha included: within its shape, what it paints
     // with its controls (opaque); outside, the translucent pixels its companion shows.
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<CTransparentPartOfDlg> m_transparentPart;
     std::vector<std::unique_ptr<CWnd>> m_controls;  // creation order
     std::optional<QPixmap> m_background;
+    DrawnTexts m_drawnTexts;  // those of the background picture
     QRgb m_focusColour;
 };
 

@@ -155,22 +155,61 @@ void CSkinEdit::Insert(const QString& characters) {
         UINT(CharacterCount(text)) + UINT(CharacterCount(characters)) > m_maxLength)
         return Beep();
     const int at = m_caretIndex;
-    SetWindowText(QString(text).insert(at, characters));
     m_caretIndex = at + int(characters.size());
+    SetText(QString(text).insert(at, characters), at);
 }
 
 void CSkinEdit::RemoveAt(int index) {
     const QString text = GetWindowText();
     const int length = NextCharacter(text, index) - index;
     m_caretIndex = index;
-    SetWindowText(QString(text).remove(index, length));
+    SetText(QString(text).remove(index, length), index);
+}
+
+void CSkinEdit::SetText(const QString& text, int changeAt) {
+    m_changeAt = changeAt;
+    SetWindowText(text);
+    m_changeAt = -1;
+}
+
+void CSkinEdit::ReplaceAccessibleText(int start, int end, const QString& text) {
+    const QString before = GetWindowText();
+    const int size = int(before.size());
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, start, size);
+    // Whole characters only: a bound inside a pair takes the pair.
+    if (IsPairAt(before, start - 1)) --start;
+    if (IsPairAt(before, end - 1)) ++end;
+    // The characters go in as if typed one by one: those the field refuses (not part of a
+    // number, or past the maximum length) beep and stay out.
+    const QString typed = Printable(text);
+    qint64 room = m_maxLength == 0 ? std::numeric_limits<qint64>::max()
+                                   : qint64(m_maxLength) - CharacterCount(before) +
+                                         CharacterCount(before.mid(start, end - start));
+    QString kept;
+    bool refused = false;
+    for (int i = 0; i < typed.size(); i = NextCharacter(typed, i)) {
+        const QString character = typed.mid(i, NextCharacter(typed, i) - i);
+        if ((m_numeric && !AllowedInNumber(character)) || room <= 0) {
+            refused = true;
+            continue;
+        }
+        kept += character;
+        --room;
+    }
+    if (refused) Beep();
+    const int caretBefore = m_caretIndex;
+    m_caretIndex = start + int(kept.size());
+    SetText(QString(before).replace(start, end - start, kept), start);
+    UpdateCaret();
+    if (m_caretIndex != caretBefore) NotifyAccessibleCaretMoved();
 }
 
 void CSkinEdit::StepNumber(int delta) {
     const QString stepped = QString::number(LeadingInteger(GetWindowText()) + delta);
     if (m_maxLength != 0 && UINT(stepped.size()) > m_maxLength) return Beep();
-    SetWindowText(stepped);
     m_caretIndex = int(stepped.size());
+    SetWindowText(stepped);
 }
 
 // ---- Focus, mouse, text -----------------------------------------------------------------
@@ -208,7 +247,7 @@ LRESULT CSkinEdit::OnSetText(const QString&) {
     if (IsPairAt(text, m_caretIndex - 1)) --m_caretIndex;
     UpdateCaret();
     RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    if (text != oldText) NotifyAccessibleTextChanged(oldText);
+    if (text != oldText) NotifyAccessibleTextChanged(oldText, m_changeAt);
     return result;
 }
 

@@ -43,13 +43,16 @@ public:
     // The text the field had when it last got the focus; Escape puts it back.
     QString SavedText() const { return m_savedText; }
 
-    // Editable text to screen readers: named only by the skin, its text the value, read
-    // by characters with the caret, which a screen reader may move.
+    // Editable text to screen readers: named by the skin or by its label, its text the
+    // value, read by characters with the caret, which a screen reader may move. A screen
+    // reader edits the text as if the user typed: the characters the field refuses stay
+    // out. Each change is told as the characters removed and inserted.
     QAccessible::Role AccessibleRole() const override { return QAccessible::EditableText; }
     void AccessibleState(QAccessible::State* state) const override;
     std::optional<int> AccessibleCaret() const override { return m_caretIndex; }
     void SetAccessibleCaret(int offset) override;
     QRect AccessibleCharacterRect(int offset) const override;
+    void ReplaceAccessibleText(int start, int end, const QString& text) override;
 
 protected:
     void OnSetFocus(CWnd* oldWnd) override;
@@ -66,6 +69,8 @@ private:
     void Insert(const QString& characters);
     void StepNumber(int delta);
     void RemoveAt(int index);
+    // Sets the text, an edit made at `changeAt`.
+    void SetText(const QString& text, int changeAt);
     // Places the system caret after the character before the caret index.
     void UpdateCaret();
     // Where characters [first, first + length) of `text` lie when drawn in the field.
@@ -73,6 +78,7 @@ private:
     void Notify(WORD code);
 
     int m_caretIndex = 0;
+    int m_changeAt = -1;  // where the text is being edited now, while it is set
     QString m_savedText;
     UINT m_maxLength = 0;
     bool m_numeric = false;

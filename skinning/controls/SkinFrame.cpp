@@ -17,12 +17,15 @@ void LoadOwnFrame(pugi::xml_node element, SkinFrameRecord& record) {
     LoadCommonControlItems(element, record);
     ReadPlaceAndSize(element, record);
     XmlReadInt(element, "visible", record.visible);
+    ReadTabStopFlag(element, record);
     for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
-        QImage picture = LoadTexture(texture);
+        DrawnTexts texts;
+        QImage picture = LoadTexture(texture, &texts);
         if (picture.isNull()) continue;
         if (record.width == 0) record.width = static_cast<UINT>(picture.width());
         if (record.height == 0) record.height = static_cast<UINT>(picture.height());
         record.StorePicture(kFrameState, std::move(picture));
+        record.drawnTexts = std::move(texts);
     }
 }
 
@@ -55,8 +58,10 @@ std::unique_ptr<CSkinFrame> CSkinFrame::CreateFromSkin(pugi::xml_node element, C
     SkinFrameRecord record;
     LoadFrameRecord(element, record);
     auto frame = std::make_unique<CSkinFrame>();
-    if (!CreateControlFromRecord(*frame, record, parent, WS_CHILD | WS_CLIPCHILDREN))
+    const DWORD tabStop = record.tabStop ? WS_TABSTOP : 0;
+    if (!CreateControlFromRecord(*frame, record, parent, WS_CHILD | WS_CLIPCHILDREN | tabStop))
         return nullptr;
+    frame->SetDrawnTexts(record.drawnTexts);
     CreateFrameChildren(element, frame.get());
     if (record.visible != 0) frame->ShowWindow(SW_SHOWNORMAL);
     return frame;

@@ -12,14 +12,15 @@
 #include "skinning/controls/SkinCtrlBase.h"
 
 struct SkinFrameRecord : SkinControlRecord {
-    UINT visible = 0;  // not 0: shown with its controls when created
+    UINT visible = 0;       // not 0: shown with its controls when created
+    DrawnTexts drawnTexts;  // those of the picture
 };
 
 // Reads a frame element into the record: the frame it inherits from first
-// (//frame[@name=...]), then its own id, accessible name, place, size, visible flag and
-// pictures. Every
-// picture is the state-0 picture, the last one wins; a width or height still 0 when a
-// picture is stored becomes that picture's.
+// (//frame[@name=...]), then its own id, accessible name, place, size, visible and tabstop
+// flags and pictures. Every picture is the state-0 picture, the last one wins (with the
+// texts it draws); a width or height still 0 when a picture is stored becomes that
+// picture's.
 void LoadFrameRecord(pugi::xml_node element, SkinFrameRecord& record);
 
 class CSkinFrame : public CSkinCtrlBase {
@@ -39,8 +40,11 @@ public:
     void AddControl(std::unique_ptr<CWnd> control);
     const std::vector<std::unique_ptr<CWnd>>& Controls() const { return m_controls; }
 
-    // A group of controls to screen readers, named by the skin.
+    // A group of controls to screen readers, named by the skin or by a static that names
+    // it in labelfor; the texts its picture draws are its own static texts.
     QAccessible::Role AccessibleRole() const override { return QAccessible::Grouping; }
+    void SetDrawnTexts(DrawnTexts texts) { m_drawnTexts = std::move(texts); }
+    DrawnTexts AccessibleDrawnTexts() const override { return m_drawnTexts; }
 
 protected:
     // The pointer over a frame is not tracked.
@@ -52,6 +56,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CWnd>> m_controls;  // creation order
+    DrawnTexts m_drawnTexts;
 };
 
 // Creates the controls of a frame element inside `frame`: those of the frames it inherits

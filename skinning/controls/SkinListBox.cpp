@@ -1,6 +1,7 @@
 #include "skinning/controls/SkinListBox.h"
 
 #include <QPainter>
+#include <utility>
 
 #include "platform/Dc.h"
 #include "skinning/imaging/AdjustOperation.h"
@@ -41,10 +42,9 @@ void CSkinListBox::NotifySelChange() {
 }
 
 void CSkinListBox::SetCurSel(int index) {
-    const bool changed = index != m_selection;
-    m_selection = index;
+    const int previous = std::exchange(m_selection, index);
     Invalidate(true);
-    if (changed) NotifyAccessibleItemSelected(index);
+    if (index != previous) NotifyAccessibleItemSelected(previous, index);
 }
 
 void CSkinListBox::SetItemHeight(UINT height) {

@@ -54,8 +54,8 @@ public:
     // selected colour) and its text drawn in it.
     void DrawControl(CDC* dc, const CRect& rect) override;
 
-    // A list to screen readers, its items the rows; a change of the selection is told,
-    // and a screen reader selects a row as a click does.
+    // A list to screen readers, named by the skin or by its label, its items the rows; a
+    // change of the selection is told, and a screen reader selects a row as a click does.
     QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
     int AccessibleItemCount() const override { return int(m_items.size()); }
     QString AccessibleItemText(int index) const override { return m_items.value(index); }
@@ -64,6 +64,7 @@ public:
     void SelectAccessibleItem(int index) override;
 
 protected:
+    bool TakesNearbyLabel() const override { return true; }
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;

@@ -18,11 +18,12 @@ void LoadProgressbar(pugi::xml_node element, ProgressbarDesc& record) {
     LoadWithInherit(element, "progressbar", [&record](pugi::xml_node own) {
         ApplyIdRule(own, record.id);
         LoadCommonControlItems(own, record);
+        ReadTabStopFlag(own, record);
         XmlReadExtent(own, "offsetx", record.x);
         XmlReadExtent(own, "offsety", record.y);
         ReadRangeValues(own, record);
         ForEachStateTexture(own, "progressbar", kProgressStates,
-                            [&record](UINT state, QImage picture, const QStringList&) {
+                            [&record](UINT state, QImage picture, const DrawnTexts&) {
                                 record.StorePicture(state, std::move(picture));
                             });
     });
@@ -48,7 +49,9 @@ std::unique_ptr<CSkinProgressbar> CSkinProgressbar::CreateProgressbarFromXml(pug
     LoadProgressbar(element, record);
     auto bar = std::make_unique<CSkinProgressbar>();
     ApplyRangeValues(*bar, record);
-    if (!CreateControlFromRecord(*bar, record, parent, WS_CHILD | WS_TABSTOP)) return nullptr;
+    // It takes no input: a stop of the keyboard focus only when the skin says so.
+    const DWORD tabStop = record.tabStop ? WS_TABSTOP : 0;
+    if (!CreateControlFromRecord(*bar, record, parent, WS_CHILD | tabStop)) return nullptr;
     bar->ShowWindow(SW_SHOWNORMAL);
     return bar;
 }

@@ -47,10 +47,13 @@ public:
     void DrawControl(CDC* dc, const CRect& rect) override;
 
     // A progress bar to screen readers: its position in its range, told as it changes,
-    // which only the program sets.
+    // which only the program sets; named by the skin or by its label.
     QAccessible::Role AccessibleRole() const override { return QAccessible::ProgressBar; }
     std::optional<AccessibleRange> AccessibleRangeValue() const override;
     void AccessibleState(QAccessible::State* state) const override;
+
+protected:
+    bool TakesNearbyLabel() const override { return true; }
 
 private:
     int m_rangeMin = 0;

@@ -45,7 +45,7 @@ void LoadSlider(pugi::xml_node element, SliderDesc& record) {
         ReadRangeValues(own, record);
         XmlReadInt(own, "pagesize", record.pageSize);
         ForEachStateTexture(own, "slider", kSliderStates,
-                            [&record](UINT state, QImage picture, const QStringList&) {
+                            [&record](UINT state, QImage picture, const DrawnTexts&) {
                                 record.StorePicture(state, std::move(picture));
                             });
     });

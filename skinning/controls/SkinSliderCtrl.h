@@ -76,12 +76,13 @@ public:
     void DrawControl(CDC* dc, const CRect& rect) override;
 
     // A slider to screen readers: its position in its range, told as it moves; a screen
-    // reader moves it as the user does (SetPos).
+    // reader moves it as the user does (SetPos). Named by the skin or by its label.
     QAccessible::Role AccessibleRole() const override { return QAccessible::Slider; }
     std::optional<AccessibleRange> AccessibleRangeValue() const override;
     bool SetAccessibleRangeValue(double value) override;
 
 protected:
+    bool TakesNearbyLabel() const override { return true; }
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;

@@ -1,7 +1,9 @@
 #include "skinning/controls/SkinStatic.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "platform/Dc.h"
 #include "skinning/resources/InheritRule.h"
@@ -28,7 +30,7 @@ void ReadAlignment(pugi::xml_node element, const char* child, const char* near, 
 void LoadStaticTextures(pugi::xml_node element, SkinStaticRecord& record) {
     // Numbered states: only state 0 is drawn.
     ForEachStateTexture(element, "static", {},
-                        [&record](UINT state, QImage picture, const QStringList&) {
+                        [&record](UINT state, QImage picture, const DrawnTexts&) {
                             record.StorePicture(state, std::move(picture));
                         });
 }
@@ -50,6 +52,9 @@ void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {
         const UINT position = ClampSkinExtent(XmlGetInt(stop));
         if (position != 0) record.tabStops.push_back(position);
     }
+    // Only a static labels: an edit field or list of the same name does not.
+    if (std::string_view(element.name()) == "static")
+        XmlReadString(element, "labelfor", record.labelFor);
     LoadStaticTextures(element, record);
 }
 
@@ -105,8 +110,8 @@ LRESULT CSkinStatic::OnSetText(const QString&) {
     return result;
 }
 
-QString CSkinStatic::AccessibleName() const {
-    return IsTextAccessibleName() ? CSkinCtrlBase::AccessibleName() : SkinAccessibleName();
+QString CSkinStatic::OwnAccessibleName() const {
+    return IsTextAccessibleName() ? GetWindowText() : QString();
 }
 
 QString CSkinStatic::AccessibleValue() const {
@@ -117,7 +122,11 @@ std::unique_ptr<CSkinStatic> CreateStaticFromXml(pugi::xml_node element, CWnd* p
     SkinStaticRecord record;
     LoadStatic(element, record);
     auto control = std::make_unique<CSkinStatic>();
-    if (!CreateTextControlFromRecord(*control, record, parent, true)) return nullptr;
+    // A static takes no input: it is a stop of the keyboard focus only with a tabstop of 1.
+    const bool tabStop =
+        std::find(record.tabStops.begin(), record.tabStops.end(), 1u) != record.tabStops.end();
+    if (!CreateTextControlFromRecord(*control, record, parent, true, tabStop)) return nullptr;
+    control->SetLabelFor(record.labelFor);
     control->SetWindowText(record.text);
     control->ShowWindow(SW_SHOWNORMAL);
     return control;

@@ -23,12 +23,14 @@ struct SkinStaticRecord : SkinControlRecord {
     UINT paddingRight = 0;
     UINT paddingTop = 0;
     UINT paddingBottom = 0;
+    QString labelFor;  // the id of the control a static labels (labelfor), read for statics only
 };
 
 // Reads the static part of a static, edit, listbox or combobox element into the record:
 // the static it inherits from (//static[@name=...]) first, then its own id, paddings,
-// place and size, text, alignments, font, tab stops and state textures. A texture without
-// a state shows "No state defined for static texture." and is skipped.
+// place and size, text, alignments, font, tab stops and state textures, and for a static
+// element what it labels. A texture without a state shows "No state defined for static
+// texture." and is skipped.
 void LoadStatic(pugi::xml_node element, SkinStaticRecord& record);
 
 // Gives a text control's renderer what the record says: the font (see SetFontFromSkin),
@@ -38,13 +40,15 @@ void ApplyTextSettings(CSkinTextRenderer& renderer, const SkinStaticRecord& reco
                        bool withPaddings);
 
 // The creation steps a static and its relatives (every control that is a CSkinCtrlBase
-// and a CSkinTextRenderer) share, up to their own settings: the window (WS_CHILD |
-// WS_TABSTOP) at the record's place with the record's pictures, then the text settings.
-// The caller then sets what is its own, the text, and shows it.
+// and a CSkinTextRenderer) share, up to their own settings: the window (WS_CHILD, and
+// WS_TABSTOP for a stop of the keyboard focus) at the record's place with the record's
+// pictures, then the text settings. The caller then sets what is its own, the text, and
+// shows it.
 template <class TextControl>
 bool CreateTextControlFromRecord(TextControl& control, const SkinStaticRecord& record, CWnd* parent,
-                                 bool withPaddings) {
-    if (!CreateControlFromRecord(control, record, parent, WS_CHILD | WS_TABSTOP)) return false;
+                                 bool withPaddings, bool tabStop = true) {
+    if (!CreateControlFromRecord(control, record, parent, WS_CHILD | (tabStop ? WS_TABSTOP : 0)))
+        return false;
     ApplyTextSettings(control, record, withPaddings);
     return true;
 }
@@ -61,22 +65,28 @@ public:
     DWORD CurrentState() const { return m_currentState; }
     void SetCurrentState(DWORD state) { m_currentState = state; }
 
-    // Static text to screen readers, named by its text unless the skin names it. A kind
-    // whose text is what the user enters or chooses (an edit field, a combo box) tells
-    // the text as its value instead, and is named by the skin only.
+    // Static text to screen readers, named by its text unless the skin names it, and the
+    // label of the control it names in labelfor or of the one after it. A kind whose text
+    // is what the user enters or chooses (an edit field, a combo box) tells the text as its
+    // value instead, and is named by the skin or by its label.
     QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
-    QString AccessibleName() const override;
     QString AccessibleValue() const override;
+    void SetLabelFor(const QString& id) { m_labelFor = id; }
 
 protected:
     // Whether the window text names the control (true) or is its value (false).
     virtual bool IsTextAccessibleName() const { return true; }
+    QString OwnAccessibleName() const override;
+    bool TakesNearbyLabel() const override { return !IsTextAccessibleName(); }
+    bool IsLabel() const override { return IsTextAccessibleName(); }
+    QString LabelForId() const override { return m_labelFor; }
     // The new text shows at the next paint: the whole control is invalidated. Screen
     // readers hear of the new name or value.
     LRESULT OnSetText(const QString& text) override;
 
 private:
     DWORD m_currentState = 0;
+    QString m_labelFor;
 };
 
 // Creates, configures and shows the static an element describes, as a child of `parent`;

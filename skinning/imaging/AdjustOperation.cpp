@@ -58,15 +58,22 @@ int AlignmentFromWord(const QString& word, const char* far) {
     return StringAlignmentNear;
 }
 
-void CanvasSize(pugi::xml_node op, QImage* picture) {
+void CanvasSize(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
     int width = 0, height = 0;
     QString hanchor = QStringLiteral("left"), vanchor = QStringLiteral("top");
     XmlReadExtent(op, "width", width);
     XmlReadExtent(op, "height", height);
     XmlReadString(op, "hanchor", hanchor);
     XmlReadString(op, "vanchor", vanchor);
-    *picture = ResizeCanvas(*picture, width, height, AnchorFromWord(hanchor, "center", "right"),
-                            AnchorFromWord(vanchor, "center", "bottom"));
+    const CanvasAnchor horizontal = AnchorFromWord(hanchor, "center", "right");
+    const CanvasAnchor vertical = AnchorFromWord(vanchor, "center", "bottom");
+    const QPoint shift(AnchoredPosition(width, picture->width(), horizontal),
+                       AnchoredPosition(height, picture->height(), vertical));
+    *picture = ResizeCanvas(*picture, width, height, horizontal, vertical);
+    // The texts drawn so far move with the old picture, and show only on the new canvas.
+    if (!drawnTexts) return;
+    for (DrawnText& drawn : *drawnTexts)
+        drawn.box = drawn.box.translated(shift).intersected(picture->rect());
 }
 
 struct ShapeArea {
@@ -151,7 +158,15 @@ void NoteTextFit(pugi::xml_node op, const TranslatableText& string, const CSkinF
         NoteSkin(op, QStringLiteral("text \"%1\" does not fit its box: %2").arg(string.text, why));
 }
 
-void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
+// Where a laid-out string shows: its lines, cut to its box (when it has one) and to the
+// picture.
+QRect ShownBox(const CSkinTextLayout& layout, std::optional<QRectF> box, const QImage& picture) {
+    QRectF shown = layout.BoundingRect();
+    if (box) shown = shown.intersected(*box);
+    return shown.toAlignedRect().intersected(picture.rect());
+}
+
+void DrawText(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
     const StartupTrace::Scope trace(StartupTrace::Phase::TextAndFonts);
     const FontDesc font = TextOperationFont(op);
     int x = 0, y = 0, width = picture->width(), height = picture->height();
@@ -160,7 +175,11 @@ void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
     XmlReadExtent(op, "width", width);
     XmlReadExtent(op, "height", height);
     const TranslatableText string = ReadTranslatable(op, "string");
-    if (drawnTexts && !string.text.isEmpty()) drawnTexts->append(string.text);
+    // What screen readers read of the picture: the text as given, where it is drawn.
+    DrawnText drawn{string.text, {}};
+    const auto keep = [&] {
+        if (drawnTexts && !string.text.isEmpty()) drawnTexts->append(drawn);
+    };
 
     std::unique_ptr<CPrivateFontCollection> collection;
     if (!font.file.isEmpty()) {
@@ -178,21 +197,26 @@ void DrawText(pugi::xml_node op, QImage* picture, QStringList* drawnTexts) {
     format.renderingHint =
         font.size < 12 ? TextRenderingHintClearTypeGridFit : TextRenderingHintAntiAliasGridFit;
     QPainter painter(picture);
-    if (!painter.isActive()) return;
+    if (!painter.isActive()) return keep();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QColor color = QColor::fromRgba(font.color);
     if (width != 0 && height != 0) {
         const QRectF box(x, y, width, height);
-        DrawSkinString(&painter, string.text, skinFont, format, box, color);
+        const CSkinTextLayout layout(string.text, skinFont, format, box, picture);
+        layout.Draw(&painter, color);
+        drawn.box = ShownBox(layout, box, *picture);
         if (SkinListening()) NoteTextFit(op, string, skinFont, format, box, *picture);
     } else {
-        DrawSkinString(&painter, string.text, skinFont, format, QPointF(x, y), color);
+        const CSkinTextLayout layout(string.text, skinFont, format, QPointF(x, y), picture);
+        layout.Draw(&painter, color);
+        drawn.box = ShownBox(layout, std::nullopt, *picture);
         if (SkinListening()) NoteTextFit(op, string, skinFont, format, QPointF(x, y), *picture);
     }
+    keep();
 }
 
-void Opacity(pugi::xml_node op, QImage* picture, QStringList*) {
+void Opacity(pugi::xml_node op, QImage* picture, DrawnTexts*) {
     unsigned percent = 100;
     XmlReadInt(op, "percent", percent);
     SetPictureOpacity(picture, percent);
@@ -200,19 +224,18 @@ void Opacity(pugi::xml_node op, QImage* picture, QStringList*) {
 
 struct AdjustOperationEntry {
     const char* name;
-    void (*apply)(pugi::xml_node op, QImage* picture, QStringList* drawnTexts);
+    void (*apply)(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts);
 };
 
 const AdjustOperationEntry kOperations[] = {
-    {"canvassize", [](pugi::xml_node op, QImage* p, QStringList*) { CanvasSize(op, p); }},
-    {"desaturate", [](pugi::xml_node, QImage* p, QStringList*) { DesaturatePicture(p); }},
+    {"canvassize", CanvasSize},
+    {"desaturate", [](pugi::xml_node, QImage* p, DrawnTexts*) { DesaturatePicture(p); }},
     {"opacity", Opacity},
     {"rectangle",
-     [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, false, false); }},
-    {"circle", [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, true, false); }},
-    {"fillrect", [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, false, true); }},
-    {"fillcircle",
-     [](pugi::xml_node op, QImage* p, QStringList*) { DrawShape(op, p, true, true); }},
+     [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, false, false); }},
+    {"circle", [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, true, false); }},
+    {"fillrect", [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, false, true); }},
+    {"fillcircle", [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, true, true); }},
     {"text", DrawText},
 };
 
@@ -298,7 +321,7 @@ const std::vector<const char*>& AdjustOperationNames() {
     return names;
 }
 
-void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture, QStringList* drawnTexts) {
+void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture, DrawnTexts* drawnTexts) {
     if (!picture || picture->isNull() || operation.type() != pugi::node_element) return;
     EnsureArgb32(picture);
     for (const AdjustOperationEntry& entry : kOperations) {

@@ -12,16 +12,17 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "platform/DrawnText.h"
 #include "platform/WinTypes.h"
 #include "skinning/imaging/FontDesc.h"
 
 // Performs one operation on *picture. Nodes that are not elements, and element names
 // that are not operations, change nothing; so does a null picture. canvassize replaces
 // the picture (with a null one when its width or height is 0). A text operation that
-// draws a text adds it to *drawnTexts when given. Throws CSkinError as the document
-// queries do.
+// draws a text adds it, with the box its lines take, to *drawnTexts when given; canvassize
+// moves the boxes with the picture. Throws CSkinError as the document queries do.
 void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture,
-                          QStringList* drawnTexts = nullptr);
+                          DrawnTexts* drawnTexts = nullptr);
 
 // The text of parent's child element `child`, as a text operation reads its string: the
 // child's own text, or, when a child of that name carries translate="1", the localised

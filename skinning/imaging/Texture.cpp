@@ -99,10 +99,11 @@ void CopyCrop(const QImage& source, qint64 offsetX, qint64 offsetY, QImage* pict
 }
 
 // One texture element's own part, on the picture its base gave (null when it has none).
-// The texts its operations draw are added to *drawnTexts. *told is set when a message
-// about a file was shown.
+// The texts its operations draw are added to *drawnTexts; a file of its own replaces the
+// picture, and with it the texts the base drew. *told is set when a message about a file
+// was shown.
 QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
-                      QStringList* drawnTexts, bool* told) {
+                      DrawnTexts* drawnTexts, bool* told) {
     int width = picture.width();
     int height = picture.height();
     XmlReadExtent(element, "width", width);
@@ -119,6 +120,7 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
             if (!loaded.isNull()) {
                 picture = std::move(loaded);
                 havePicture = true;
+                if (drawnTexts) drawnTexts->clear();
             }
         }
     }
@@ -194,7 +196,7 @@ QImage MakePlaceholderPicture(int width, int height) {
     return MakeHatchPicture(width, height, kHatchColor, kHatchBackground);
 }
 
-QImage LoadTexture(pugi::xml_node element, QStringList* drawnTexts) {
+QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
     InstallTextureDecoder();
     CInheritChainGuards guards(kTextureChain);
     const std::vector<pugi::xml_node> chain = CollectInheritChain(element, guards, FindTextureBase);
@@ -209,7 +211,7 @@ QImage LoadTexture(pugi::xml_node element, QStringList* drawnTexts) {
     }
     // Deepest base first; each element starts from the picture the one below it made.
     QImage picture;
-    QStringList texts;
+    DrawnTexts texts;
     bool told = false;
     for (size_t i = chain.size(); i-- > 0;) {
         const bool hasBase = i + 1 < chain.size();

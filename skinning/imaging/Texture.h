@@ -6,8 +6,9 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QStringList>
 #include <pugixml.hpp>
+
+#include "platform/DrawnText.h"
 
 // The image file in `bytes` (any format Qt reads), cropped to the rectangle (offsetX,
 // offsetY, width, height); a width or height of 0 stands for the image's own. Parts of the
@@ -30,8 +31,9 @@ void InstallTextureDecoder();
 // when nothing gave a picture, then its adjust operations in order. A chain of inherits
 // that comes back to a texture being loaded ignores that step. Throws CSkinError as the
 // document queries do. The texts its text operations draw (an inherited picture's
-// first) are added to *drawnTexts when given, in the order they are drawn.
-QImage LoadTexture(pugi::xml_node element, QStringList* drawnTexts = nullptr);
+// first) are added to *drawnTexts when given, in the order they are drawn, each with the
+// box it shows in on the picture.
+QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts = nullptr);
 
 // A width x height picture of the placeholder: red forward-diagonal hatch lines on black
 // of alpha 1. Null when width or height is 0.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -19,10 +20,10 @@
 
 namespace {
 
-// A texture entry: this header, each drawn text as its length in UTF-16 units and its
-// units, zero bytes up to a multiple of 16, then the picture's rows without padding.
-// Numbers in the machine's byte order.
-constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '1'};
+// A texture entry: this header, each drawn text as its length in UTF-16 units, its units
+// and its box (left, top, width, height as 32-bit numbers), zero bytes up to a multiple of
+// 16, then the picture's rows without padding. Numbers in the machine's byte order.
+constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '2'};
 struct TextureHeader {
     char magic[8];
     std::uint32_t width;
@@ -39,7 +40,7 @@ const char kWellFormedSuffix[] = ".wellformed";
 struct PendingEntry {
     QString file;
     QImage picture;
-    QStringList drawnTexts;
+    DrawnTexts drawnTexts;
 };
 
 struct CacheState {
@@ -121,8 +122,17 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
         if (!ReadExactly(file, &units, sizeof units)) return std::nullopt;
         if (file->pos() + qint64(units) * 2 + pictureBytes > size) return std::nullopt;
         QString text(qsizetype(units), Qt::Uninitialized);
-        if (!ReadExactly(file, text.data(), qint64(units) * 2)) return std::nullopt;
-        texture.drawnTexts.append(text);
+        std::int32_t box[4] = {};
+        if (!ReadExactly(file, text.data(), qint64(units) * 2) ||
+            !ReadExactly(file, box, sizeof box))
+            return std::nullopt;
+        // A box is within its picture, as the writer cut it.
+        const QRect shown(box[0], box[1], box[2], box[3]);
+        if (box[2] < 0 || box[3] < 0 ||
+            (!shown.isEmpty() &&
+             !QRect(0, 0, int(header.width), int(header.height)).contains(shown)))
+            return std::nullopt;
+        texture.drawnTexts.append({text, shown});
     }
     const qint64 offset = PixelOffset(file->pos());
     if (offset + pictureBytes != size) return std::nullopt;
@@ -131,17 +141,21 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     return texture;
 }
 
-void WriteTextureEntry(QIODevice* file, const QImage& picture, const QStringList& drawnTexts) {
+void WriteTextureEntry(QIODevice* file, const QImage& picture, const DrawnTexts& drawnTexts) {
     TextureHeader header{};
     std::memcpy(header.magic, kTextureMagic, sizeof kTextureMagic);
     header.width = std::uint32_t(picture.width());
     header.height = std::uint32_t(picture.height());
     header.textCount = std::uint32_t(drawnTexts.size());
     qint64 written = file->write(reinterpret_cast<const char*>(&header), sizeof header);
-    for (const QString& text : drawnTexts) {
-        const auto units = std::uint32_t(text.size());
+    for (const DrawnText& drawn : drawnTexts) {
+        const auto units = std::uint32_t(drawn.text.size());
+        const std::int32_t box[4] = {drawn.box.left(), drawn.box.top(), drawn.box.width(),
+                                     drawn.box.height()};
         written += file->write(reinterpret_cast<const char*>(&units), sizeof units);
-        written += file->write(reinterpret_cast<const char*>(text.constData()), qint64(units) * 2);
+        written +=
+            file->write(reinterpret_cast<const char*>(drawn.text.constData()), qint64(units) * 2);
+        written += file->write(reinterpret_cast<const char*>(box), sizeof box);
     }
     file->write(QByteArray(PixelOffset(written) - written, '\0'));
     const qint64 rowBytes = qint64(picture.width()) * 4;
@@ -239,7 +253,7 @@ std::optional<CachedTexture> FindCachedTexture(const QByteArray& key) {
     return texture;
 }
 
-void KeepTexture(const QByteArray& key, const QImage& picture, const QStringList& drawnTexts) {
+void KeepTexture(const QByteArray& key, const QImage& picture, const DrawnTexts& drawnTexts) {
     if (!SkinCacheInstalled() || picture.isNull() || picture.format() != QImage::Format_ARGB32 ||
         picture.sizeInBytes() > kSkinCacheMaxPictureBytes)
         return;

@@ -16,9 +16,10 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
+
+#include "platform/DrawnText.h"
 
 // A key in the making: everything fed to it, in order, with each piece's length, so two
 // different sequences of pieces never give the same key.
@@ -43,7 +44,7 @@ bool SkinCacheInstalled();
 
 struct CachedTexture {
     QImage picture;  // Format_ARGB32
-    QStringList drawnTexts;
+    DrawnTexts drawnTexts;
 };
 
 // The texture kept under the key, or nothing (also for an entry larger than
@@ -51,7 +52,7 @@ struct CachedTexture {
 std::optional<CachedTexture> FindCachedTexture(const QByteArray& key);
 // Keeps the texture under the key (written by the next flush). A picture larger than
 // kSkinCacheMaxPictureBytes is not kept: it would crowd out every other entry.
-void KeepTexture(const QByteArray& key, const QImage& picture, const QStringList& drawnTexts);
+void KeepTexture(const QByteArray& key, const QImage& picture, const DrawnTexts& drawnTexts);
 
 // True when a text with this key was found well-formed before.
 bool IsKnownWellFormed(const QByteArray& key);

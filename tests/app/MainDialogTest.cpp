@@ -263,25 +263,54 @@ QAccessibleInterface* Describe(const CWnd* wnd) {
     return QAccessible::queryAccessibleInterface(wnd->Widget());
 }
 
-TEST_F(MainDialog, ScreenReadersHearTheTilesAndTheCloseButtonInTheChosenLanguage) {
+// What a screen reader reads of the window, in its order: the headline and the subtitle
+// drawn into the window's picture, then the close button and the tiles, each tile named
+// by its first line and described by the others, as the tile shows them.
+TEST_F(MainDialog, ScreenReadersHearTheWindowsTextsTilesAndCloseButtonInTheChosenLanguage) {
     const struct {
         const char* language;
+        const char* headline;
+        const char* subtitle;
         const char* close;
-        std::map<int, const char*> tiles;
+        std::map<int, std::pair<const char*, const char*>> tiles;  // name, description
     } cases[] = {
         {"English",
+         "Bring Your PC to Life",
+         "The following applications are available for your PC from our software partners.",
          "Close",
-         {{101, "Norvale PlayNook, The best games and apps, powered by Norvale, Browse the showcase"},
-          {102, "Norvale Hand Wave, Interact with your PC with simple hand gestures, Download now"},
-          {103, "Norvale Wink Pass, Log onto your favorite sites with just a wink, Download now"},
-          {104, "Norvale Beam Share, Wirelessly share content across screens, Download now"}}},
+         {{101,
+           {"Norvale PlayNook",
+            "The best games and apps, powered by Norvale\nBrowse the "
+            "showcase"}},
+          {102,
+           {"Norvale Hand Wave",
+            "Interact with your PC with simple hand gestures\n"
+            "Download now"}},
+          {103,
+           {"Norvale Wink Pass",
+            "Log onto your favorite sites with just a wink\n"
+            "Download now"}},
+          {104, {"Norvale Beam Share", "Wirelessly share content across screens\nDownload now"}}}},
         {"German",
+         "Mehr Leben für Ihren PC",
+         "Diese Anwendungen unserer Softwarepartner sind für Ihren PC verfügbar.",
          "Schließen",
-         {{101, "Norvale PlayNook, Die besten Spiele und Apps, powered by Norvale, Auswahl entdecken"},
-          {102, "Norvale Hand Wave, Steuern Sie Ihren PC mit einfachen Handgesten, Herunterladen"},
-          {103, "Norvale Wink Pass, Mit einem Zwinkern bei Ihren Lieblingsseiten anmelden, "
-                "Herunterladen"},
-          {104, "Norvale Beam Share, Inhalte kabellos zwischen Bildschirmen teilen, Herunterladen"}}},
+         {{101,
+           {"Norvale PlayNook",
+            "Die besten Spiele und Apps, powered by Norvale\n"
+            "Auswahl entdecken"}},
+          {102,
+           {"Norvale Hand Wave",
+            "Steuern Sie Ihren PC mit einfachen Handgesten\n"
+            "Herunterladen"}},
+          {103,
+           {"Norvale Wink Pass",
+            "Mit einem Zwinkern bei Ihren Lieblingsseiten anmelden\n"
+            "Herunterladen"}},
+          {104,
+           {"Norvale Beam Share",
+            "Inhalte kabellos zwischen Bildschirmen teilen\n"
+            "Herunterladen"}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -291,19 +320,37 @@ TEST_F(MainDialog, ScreenReadersHearTheTilesAndTheCloseButtonInTheChosenLanguage
             QAccessibleInterface* window = Describe(&dialog);
             EXPECT_EQ(window->role(), QAccessible::Dialog);
             EXPECT_EQ(window->text(QAccessible::Name), "Norvale Fitscout");
-            for (const auto& [id, name] : c.tiles) {
+            ASSERT_GE(window->childCount(), 7);
+            // Drawn subtitle first, headline second: read top to bottom all the same.
+            const QString texts[] = {QString::fromUtf8(c.headline), QString::fromUtf8(c.subtitle)};
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(window->child(i)->role(), QAccessible::StaticText) << i;
+                EXPECT_EQ(window->child(i)->text(QAccessible::Name), texts[i]) << i;
+                EXPECT_TRUE(dialog.Widget()
+                                ->rect()
+                                .translated(dialog.Widget()->mapToGlobal(QPoint()))
+                                .contains(window->child(i)->rect()));
+            }
+            EXPECT_EQ(window->child(2), Describe(dialog.GetDlgItem(ID_APP_EXIT)));
+            EXPECT_EQ(window->childCount(), 7) << "no other object, no hidden combo";
+            for (const auto& [id, expected] : c.tiles) {
                 const CWnd* tile = dialog.GetDlgItem(static_cast<UINT>(id));
                 ASSERT_NE(tile, nullptr) << id;
                 QAccessibleInterface* described = Describe(tile);
                 EXPECT_EQ(described->role(), QAccessible::Button) << id;
-                EXPECT_EQ(described->text(QAccessible::Name).toStdString(), name) << id;
+                EXPECT_EQ(described->text(QAccessible::Name).toStdString(), expected.first) << id;
+                // An unavailable tile's picture has no action line.
+                QStringList lines = QString::fromUtf8(expected.second).split('\n');
+                if (!tile->IsWindowEnabled()) lines.removeLast();
+                EXPECT_EQ(described->text(QAccessible::Description), lines.join('\n')) << id;
                 EXPECT_EQ(bool(described->state().disabled), !tile->IsWindowEnabled())
                     << id << ": unavailable tiles are reported so";
-                EXPECT_GE(window->indexOfChild(described), 0) << "found inside the window";
+                EXPECT_GE(window->indexOfChild(described), 3) << "found inside the window";
             }
             QAccessibleInterface* close = Describe(dialog.GetDlgItem(ID_APP_EXIT));
             EXPECT_EQ(close->role(), QAccessible::Button);
             EXPECT_EQ(close->text(QAccessible::Name).toStdString(), c.close);
+            EXPECT_TRUE(close->state().focused) << "the first control that takes input";
         });
     }
 }

@@ -9,6 +9,8 @@
 #include "skinning/controls/SkinBtn.h"
 #include "skinning/controls/SkinCombo.h"
 #include "skinning/controls/SkinControlFactory.h"
+#include "skinning/controls/SkinDialog.h"
+#include "skinning/controls/SkinEdit.h"
 #include "skinning/controls/SkinListBox.h"
 #include "skinning/controls/SkinProgressbar.h"
 #include "skinning/controls/SkinSliderCtrl.h"
@@ -92,14 +94,19 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
         QString value;
         bool tabStop = true;
     } cases[] = {
+        // Statics, frames and progress bars take no input: no stops of the keyboard focus
+        // unless the skin makes them so.
         {"a static is named by its text", "<static>" + box + "<text>Hello</text></static>",
-         QAccessible::StaticText, "Hello", ""},
+         QAccessible::StaticText, "Hello", "", false},
         {"a static the skin names",
          "<static>" + box + "<text>12:00</text><accessiblename>Time</accessiblename></static>",
-         QAccessible::StaticText, "Time", ""},
+         QAccessible::StaticText, "Time", "", false},
         {"a static named in the chosen language",
          "<static>" + box + "<accessiblename translate=\"1\">139</accessiblename></static>",
-         QAccessible::StaticText, "Herunterladen", ""},
+         QAccessible::StaticText, "Herunterladen", "", false},
+        {"a static the skin makes a tab stop",
+         "<static>" + box + "<text>Hi</text><tabstop>40</tabstop><tabstop>1</tabstop></static>",
+         QAccessible::StaticText, "Hi", "", true},
         {"an edit field's text is its value",
          "<edit>" + box + "<text>Ann</text><accessiblename>User</accessiblename></edit>",
          QAccessible::EditableText, "User", "Ann"},
@@ -109,7 +116,10 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
         {"a progress bar's position",
          "<progressbar><position>40</position>" + named + DrawnTexture("empty", "") +
              "</progressbar>",
-         QAccessible::ProgressBar, "Volume", "40"},
+         QAccessible::ProgressBar, "Volume", "40", false},
+        {"a progress bar the skin makes a tab stop",
+         "<progressbar><tabstop>1</tabstop>" + named + DrawnTexture("empty", "") + "</progressbar>",
+         QAccessible::ProgressBar, "Volume", "50", true},
         {"a list box has no value of its own",
          "<listbox>" + box + named + ItemsXml(3, 1) + "</listbox>", QAccessible::List, "Volume",
          ""},
@@ -121,6 +131,9 @@ TEST_F(ControlAccessibility, EachKindTellsItsRoleNameAndValue) {
          QAccessible::ComboBox, "Volume", "Pick"},
         {"a frame groups controls", "<frame>" + box + named + "<visible>1</visible></frame>",
          QAccessible::Grouping, "Volume", "", false},
+        {"a frame the skin makes a tab stop",
+         "<frame>" + box + named + "<visible>1</visible><tabstop>1</tabstop></frame>",
+         QAccessible::Grouping, "Volume", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +191,8 @@ TEST_F(ControlAccessibility, AnEditFieldIsEditableTextReadByCharactersAtItsCaret
         type(Qt::Key_C, "c");
         type(Qt::Key_Home, "");
         type(Qt::Key_Home, "");
-        EXPECT_EQ(told.Events(), "TextUpdated ab>abc | TextCaretMoved 3 | TextCaretMoved 0")
-            << "a key that leaves the caret where it is tells nothing";
+        EXPECT_EQ(told.Events(), "TextInserted 2 c | TextCaretMoved 3 | TextCaretMoved 0")
+            << "the character typed; a key that leaves the caret where it is tells nothing";
     }
     EXPECT_EQ(described->text(QAccessible::Value), "abc");
 
@@ -301,7 +314,8 @@ TEST_F(ControlAccessibility, AListBoxListsItsRowsAndTheSelectionFollowsTheKeys) 
     {
         ToldScreenReaders told;
         QTest::keyClick(list->Widget(), Qt::Key_Down);
-        EXPECT_EQ(told.Events(), "Selection 2 | Focus 2");
+        EXPECT_EQ(told.Events(), "Selection 1 | Selection 2 | SelectionWithin | Focus 2")
+            << "the row that lost the selection, the one that gained it, and the list";
     }
     EXPECT_TRUE(described->child(2)->state().focused);
 
@@ -325,6 +339,7 @@ TEST_F(ControlAccessibility, AComboBoxTellsItsChoiceAndItsListAndAScreenReaderCh
                     "</droplist>" +
                     ItemsXml(3, 0) + "</combobox>"));
     auto* combo = static_cast<CSkinCombo*>(control.get());
+    parent.ShowWindow(SW_SHOW);
     QAccessibleInterface* described = Describe(combo);
     ASSERT_EQ(described->childCount(), 3);
     EXPECT_TRUE(described->child(0)->state().selected);
@@ -339,7 +354,8 @@ TEST_F(ControlAccessibility, AComboBoxTellsItsChoiceAndItsListAndAScreenReaderCh
         ASSERT_TRUE(combo->DropList());
         EXPECT_TRUE(described->state().expanded);
         combo->DropList()->SetCurrentRow(1);
-        EXPECT_EQ(told.Events(), "StateChanged expanded | Selection 1");
+        EXPECT_EQ(told.Events(),
+                  "StateChanged expanded | Selection 0 | Selection 1 | SelectionWithin");
     }
     QAccessibleInterface* dropped = Describe(combo->DropList());
     EXPECT_EQ(dropped->role(), QAccessible::List);
@@ -347,13 +363,22 @@ TEST_F(ControlAccessibility, AComboBoxTellsItsChoiceAndItsListAndAScreenReaderCh
     ASSERT_EQ(dropped->childCount(), 3);
     EXPECT_TRUE(dropped->child(1)->state().selected);
     EXPECT_FALSE(dropped->child(1)->state().invisible);
+    // The combo's own choices show where the open list shows them.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(described->child(i)->rect(), dropped->child(i)->rect()) << i;
+        EXPECT_EQ(described->child(i)->rect().height(), 15) << i;
+        EXPECT_FALSE(described->child(i)->state().invisible) << i;
+    }
     {
         ToldScreenReaders told;
         dropped->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(combo->DropList());
-        EXPECT_EQ(told.Events(), "Selection 2 | ValueChanged AAA | StateChanged expanded");
+        EXPECT_EQ(told.Events(),
+                  "Selection 1 | Selection 2 | SelectionWithin | "  // in the list
+                  "Selection 0 | Selection 2 | ValueChanged AAA | StateChanged expanded");
     }
+    EXPECT_TRUE(described->child(2)->state().invisible) << "a closed list shows no choice";
     EXPECT_EQ(combo->GetCurSel(), 2);
     EXPECT_EQ(described->text(QAccessible::Value), "AAA");
     EXPECT_EQ(described->text(QAccessible::Name), "Colour");
@@ -373,45 +398,48 @@ TEST_F(ControlAccessibility, AComboBoxTellsItsChoiceAndItsListAndAScreenReaderCh
 
 // ---- Buttons ------------------------------------------------------------------------------
 
-TEST_F(ControlAccessibility, AButtonIsNamedByTheSkinElseByTheTextsOnItsUpPictureElseItsCommand) {
+TEST_F(ControlAccessibility, AButtonIsNamedByTheSkinElseByTheTextsOnItsPictureElseItsCommand) {
     SetLanguage("German");
     const QString plain = DrawnTexture("up", "");
     const struct {
         const char* name;
         QString skin;
         QString expected;
+        QString description;
     } cases[] = {
-        {"the texts on the up picture, in order",
+        {"the first text on the up picture, described by the others",
          "<button>" +
              DrawnTexture("up", TextXml("<string>Play</string>") +
-                                    TextXml("<string translate=\"1\">139</string>")) +
+                                    TextXml("<string translate=\"1\">139</string>") +
+                                    TextXml("<string>Now</string>")) +
              DrawnTexture("hover", TextXml("<string>Hovered</string>")) + "</button>",
-         "Play, Herunterladen"},
+         "Play", "Herunterladen\nNow"},
         {"the up picture given last counts",
          "<button>" + DrawnTexture("up", TextXml("<string>First</string>")) +
              DrawnTexture("up", TextXml("<string>Second</string>")) + "</button>",
-         "Second"},
-        {"the skin's own name before the texts",
+         "Second", ""},
+        {"the skin's own name before the texts, which still describe it",
          "<button><accessiblename>Play the game</accessiblename>" +
-             DrawnTexture("up", TextXml("<string>Play</string>")) + "</button>",
-         "Play the game"},
+             DrawnTexture("up", TextXml("<string>Play</string>") + TextXml("<string>Go</string>")) +
+             "</button>",
+         "Play the game", "Go"},
         {"a translated name",
          "<button><accessiblename translate=\"1\">139</accessiblename>" + plain + "</button>",
-         "Herunterladen"},
+         "Herunterladen", ""},
         {"a name from the base",
          "<button name=\"base\"><accessiblename>Base name</accessiblename></button>"
          "<button id=\"ID_TEST_BUTTON\" inherit=\"base\">" +
              plain + "</button>",
-         "Base name"},
+         "Base name", ""},
         {"the close command, translated", "<button id=\"ID_APP_EXIT\">" + plain + "</button>",
-         "Schließen"},
+         "Schließen", ""},
         {"the minimise command", "<button id=\"ID_APP_MINIMIZE\">" + plain + "</button>",
-         "Minimieren"},
+         "Minimieren", ""},
         {"a command with texts is named by them",
          "<button id=\"ID_APP_EXIT\">" + DrawnTexture("up", TextXml("<string>Quit</string>")) +
              "</button>",
-         "Quit"},
-        {"nothing to go by", "<button>" + plain + "</button>", ""},
+         "Quit", ""},
+        {"nothing to go by", "<button>" + plain + "</button>", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,8 +448,146 @@ TEST_F(ControlAccessibility, AButtonIsNamedByTheSkinElseByTheTextsOnItsUpPicture
         ASSERT_NE(described, nullptr);
         EXPECT_EQ(described->role(), QAccessible::Button);
         EXPECT_EQ(described->text(QAccessible::Name).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(described->text(QAccessible::Description).toStdString(),
+                  c.description.toStdString());
     }
     EXPECT_TRUE(sandbox.Messages().isEmpty()) << sandbox.Messages().join('|').toStdString();
+}
+
+// A tile is read as the screen shows it: a disabled tile by the texts of its disabled
+// picture, which has no "Download now" line; a picture without texts leaves the up
+// picture's.
+TEST_F(ControlAccessibility, AButtonIsReadByThePictureItShows) {
+    ASSERT_TRUE(MakeButton("<button>" +
+                           DrawnTexture("up", TextXml("<string>Hand Wave</string>") +
+                                                  TextXml("<string>Gestures</string>") +
+                                                  TextXml("<string>Download now</string>")) +
+                           DrawnTexture("disabled", TextXml("<string>Hand Wave</string>") +
+                                                        TextXml("<string>Gestures</string>") +
+                                                        "<desaturate/>") +
+                           DrawnTexture("down", "") + "</button>"));
+    QAccessibleInterface* described = Describe(button.get());
+    EXPECT_EQ(described->text(QAccessible::Description), "Gestures\nDownload now");
+    {
+        ToldScreenReaders told;
+        button->EnableWindow(false);
+        button->PrintWindow(0xFF000000u);  // the picture shown changes at the next paint
+        EXPECT_EQ(described->text(QAccessible::Name), "Hand Wave");
+        EXPECT_EQ(described->text(QAccessible::Description), "Gestures");
+        EXPECT_EQ(told.Events(), "DescriptionChanged") << "the name stays, the description not";
+    }
+    button->EnableWindow(true);
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_TRUE(button->IsPressed());
+    EXPECT_EQ(described->text(QAccessible::Name), "Hand Wave") << "the down picture draws none";
+    EXPECT_EQ(described->text(QAccessible::Description), "Gestures\nDownload now");
+    button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// ---- Labels -------------------------------------------------------------------------------
+
+// A control that shows no name of its own is named by its label: the static that names it
+// in labelfor, else the nearest static before it beside it on the left or over it. The link
+// goes both ways for screen readers.
+TEST_F(ControlAccessibility, AControlWithoutANameIsNamedByItsLabel) {
+    const auto label = [](int x, int y, int w, const QString& text, const QString& more = {}) {
+        return QStringLiteral(
+                   "<static><offsetx>%1</offsetx><offsety>%2</offsety><width>%3"
+                   "</width><height>16</height><text>%4</text>%5</static>")
+            .arg(x)
+            .arg(y)
+            .arg(w)
+            .arg(text, more);
+    };
+    const auto field = [](const char* id, int x, int y, const QString& more = {}) {
+        return QStringLiteral(
+                   "<edit id=\"%1\"><offsetx>%2</offsetx><offsety>%3</offsety>"
+                   "<width>70</width><height>30</height>%4</edit>")
+            .arg(QLatin1String(id))
+            .arg(x)
+            .arg(y)
+            .arg(more);
+    };
+    const struct {
+        const char* name;
+        QString controls;  // the field to name has id "F"
+        QString label;     // its expected label's text, empty for none
+    } cases[] = {
+        {"above it", label(30, 100, 200, "Name") + field("F", 40, 120), "Name"},
+        {"left of it", label(0, 125, 35, "Name") + field("F", 40, 120), "Name"},
+        {"the nearest before it",
+         label(30, 60, 200, "Far") + label(30, 100, 200, "Near") + field("F", 40, 120), "Near"},
+        {"not one beside another control above it",
+         label(30, 100, 90, "Copies") + label(130, 100, 180, "Language") + field("F", 40, 120),
+         "Copies"},
+        {"not one below or right of it",
+         field("F", 40, 120) + label(30, 160, 200, "After") + label(120, 125, 50, "Right"), ""},
+        {"not one after it in the document",
+         field("F", 40, 120) + label(30, 100, 200, "Later, above"), ""},
+        {"labelfor names it wherever it stands",
+         label(30, 100, 200, "Near") + field("F", 40, 120) +
+             label(300, 300, 80, "Named", "<labelfor>F</labelfor>"),
+         "Named"},
+        {"a static naming another control labels no other",
+         label(30, 100, 200, "Volume", "<labelfor>X</labelfor>") + field("F", 40, 120), ""},
+        {"a static of another parent labels nothing",
+         "<frame><width>300</width><height>90</height><visible>1</visible>" +
+             label(30, 10, 200, "In a frame") + "</frame>" + field("F", 40, 120),
+         ""},
+        {"the skin's own name comes first",
+         label(30, 100, 200, "Name") + field("F", 40, 120, "<accessiblename>Own</accessiblename>"),
+         "Name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinSnippet snippet("<xml><window id=\"main\"><width>400</width><height>400</height>" +
+                            c.controls + "</window></xml>");
+        CSkinDialog dialog(DialogTemplate{});
+        ASSERT_TRUE(dialog.CreateEx(0, "#32770", "", WS_POPUP, CRect(0, 0, 400, 400), nullptr, 0));
+        ASSERT_TRUE(dialog.BuildFromDocument(snippet.Document(), "main"));
+        CWnd* fieldWnd = nullptr;
+        for (const auto& made : dialog.Controls())
+            if (dynamic_cast<CSkinEdit*>(made.get())) fieldWnd = made.get();
+        ASSERT_NE(fieldWnd, nullptr);
+        QAccessibleInterface* described = Describe(fieldWnd);
+        const auto labelledBy = described->relations(QAccessible::Label);
+        if (c.label.isEmpty()) {
+            EXPECT_TRUE(labelledBy.isEmpty());
+            EXPECT_EQ(described->text(QAccessible::Name), "");
+            continue;
+        }
+        ASSERT_EQ(labelledBy.size(), 1);
+        QAccessibleInterface* labelDescribed = labelledBy[0].first;
+        EXPECT_EQ(labelDescribed->text(QAccessible::Name), c.label);
+        const bool ownName = QString(c.name).contains("own name");
+        EXPECT_EQ(described->text(QAccessible::Name), ownName ? "Own" : c.label);
+        const auto labelFor = labelDescribed->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelFor.size(), 1);
+        EXPECT_EQ(labelFor[0].first, described);
+    }
+}
+
+TEST_F(ControlAccessibility, AFrameReadsTheTextsOfItsPictureAndIsNamedByItsLabel) {
+    SkinSnippet snippet(
+        "<xml><window id=\"main\"><width>300</width><height>200</height>"
+        "<static><width>80</width><height>16</height><text>Player</text>"
+        "<labelfor>ID_PLAYER</labelfor></static>"
+        "<frame id=\"ID_PLAYER\"><offsety>20</offsety><visible>1</visible><texture><width>200"
+        "</width><height>100</height><adjust>" +
+        TextXml("<string>Now playing</string>") +
+        "</adjust></texture><button><accessiblename>Play</accessiblename>" +
+        DrawnTexture("up", "") + "</button></frame></window></xml>");
+    CSkinDialog dialog(DialogTemplate{});
+    ASSERT_TRUE(dialog.CreateEx(0, "#32770", "", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(dialog.BuildFromDocument(snippet.Document(), "main"));
+    ASSERT_EQ(dialog.Controls().size(), 2u);
+    QAccessibleInterface* frame = Describe(dialog.Controls()[1].get());
+    EXPECT_EQ(frame->role(), QAccessible::Grouping);
+    EXPECT_EQ(frame->text(QAccessible::Name), "Player");
+    ASSERT_EQ(frame->childCount(), 2);
+    EXPECT_EQ(frame->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(frame->child(0)->text(QAccessible::Name), "Now playing");
+    EXPECT_EQ(frame->child(1)->text(QAccessible::Name), "Play");
 }
 
 TEST_F(ControlAccessibility, TheCloseButtonIsNamedInTheChosenLanguage) {

@@ -462,6 +462,33 @@ TEST_F(DialogTest, FocusColourOfTheWindowColoursTheRingOfItsControls) {
     }
 }
 
+// Statics, frames and progress bars take no input: Tab passes them by unless the skin
+// makes one a stop, so the focus starts on the first control that takes input.
+TEST_F(DialogTest, TabStopsAreTheControlsThatTakeInputAndThoseTheSkinNames) {
+    const QString box = SizeXml(20, 10);
+    Build(Skin(WindowXml(SizeXml(200, 150) + "<static id=\"ID_FIRST\">" + box +
+                         "<text>Title</text></static>" + "<progressbar>" +
+                         TextureXml("empty", "first.png") + "</progressbar>" +
+                         "<frame><visible>1</visible>" + box + "<static>" + box + "</static>" +
+                         ButtonXml(0, 0, "first.png", " id=\"ID_SECOND\"") + "</frame>" +
+                         "<static>" + box + "<tabstop>1</tabstop></static>" +
+                         "<progressbar><tabstop>1</tabstop>" + TextureXml("empty", "first.png") +
+                         "</progressbar>" + "<frame><tabstop>1</tabstop><visible>1</visible>" +
+                         box + "</frame>" + "<edit>" + box + "</edit>")));
+    const std::vector<CWnd*> controls = Controls();
+    ASSERT_EQ(controls.size(), 7u);
+    CWnd* button = controls[2]->GetDlgItem(502);
+    ASSERT_NE(button, nullptr);
+    std::vector<CWnd*> order;
+    CWnd* stop = dialog.GetNextDlgTabItem(nullptr);
+    for (int i = 0; i < 6 && stop; ++i, stop = dialog.GetNextDlgTabItem(stop))
+        order.push_back(stop);
+    const std::vector<CWnd*> expected = {button,      controls[3], controls[4],
+                                         controls[5], controls[6], button};
+    EXPECT_EQ(order, expected) << "in document order, and round again";
+    EXPECT_FALSE(controls[0]->GetStyle() & WS_TABSTOP);
+}
+
 TEST(ControlFactory, OnlyTheExactNameOfAKindMakesAControl) {
     ControlSandbox sandbox;
     sandbox.AddPicture("up.png", Solid(20, 10, kFirst));

@@ -5,14 +5,18 @@
 // wide, a blank 6, a line 20 high.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTimer>
+#include <functional>
 
 #include "ControlsSupport.h"
 #include "platform/Dialog.h"
 #include "platform/MessageBeep.h"
+#include "platform/WndAccessible.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/controls/SkinEdit.h"
 #include "skinning/resources/ControlIdMap.h"
+#include "support/ToldScreenReaders.h"
 
 namespace {
 
@@ -449,6 +453,94 @@ TEST_F(EditTest, SettingTheTextKeepsTheCaretInsideItAndRedrawsAtOnce) {
     other->SetWindowText(QStringLiteral("AAAA"));
     EXPECT_EQ(CWnd::GetCaretPos(), CPoint(36, 0));
     EXPECT_EQ(CWnd::GetFocus(), edit.get());
+}
+
+// A screen reader edits through the editable text interface as the user types: the field
+// keeps its rules, and screen readers hear only what each edit changed.
+TEST_F(EditTest, AScreenReaderEditsAsIfTheUserTypedAndHearsEachChange) {
+    Make(QStringLiteral("12"), QStringLiteral("<numeric>1</numeric><maxlength>4</maxlength>"));
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(edit->Widget());
+    QAccessibleEditableTextInterface* editable = described->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        const char* text;
+        int beeps;
+        const char* told;
+    } steps[] = {
+        {"an insertion", [&] { editable->insertText(2, "3"); }, "123", 0,
+         "TextInserted 2 3 | TextCaretMoved 3"},
+        {"letters stay out of a number", [&] { editable->insertText(0, "x9y"); }, "9123", 1,
+         "TextInserted 0 9 | TextCaretMoved 1"},
+        {"a full field takes nothing", [&] { editable->insertText(4, "45"); }, "9123", 1,
+         "TextCaretMoved 4"},
+        {"a replacement within the limit", [&] { editable->replaceText(0, 4, "77889"); }, "7788", 1,
+         "TextUpdated 0 9123>7788"},
+        {"a deletion", [&] { editable->deleteText(0, 3); }, "8", 0,
+         "TextRemoved 0 778 | TextCaretMoved 0"},
+        {"a digit typed before the same digit", [&] { editable->insertText(0, "8"); }, "88", 0,
+         "TextInserted 0 8 | TextCaretMoved 1"},
+        {"offsets beyond the text stop at its end", [&] { editable->replaceText(1, 99, "-"); },
+         "8-", 0, "TextUpdated 1 8>- | TextCaretMoved 2"},
+        {"control characters are no typing", [&] { editable->insertText(2, "\t\r"); }, "8-", 0, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        BeepCounter bell;
+        ToldScreenReaders told;
+        step.edit();
+        EXPECT_EQ(edit->GetWindowText(), step.text);
+        EXPECT_EQ(bell.beeps, step.beeps);
+        EXPECT_EQ(told.Events(), step.told);
+    }
+    edit->EnableWindow(false);
+    editable->insertText(0, "1");
+    EXPECT_EQ(edit->GetWindowText(), "8-") << "a disabled field takes nothing";
+}
+
+// Typing tells the character typed where it went, also next to the same character, and
+// Backspace the character it took; a program's new text is told as what changed.
+TEST_F(EditTest, EachKeyTellsScreenReadersTheCharactersItChanged) {
+    Make(QStringLiteral("helo"));
+    Focus();
+    Send(edit.get(), Press(Qt::Key_Home));
+    Send(edit.get(), Press(Qt::Key_Right));
+    Send(edit.get(), Press(Qt::Key_Right));
+    ToldScreenReaders told;
+    Send(edit.get(), Type("l"));
+    Send(edit.get(), Press(Qt::Key_Backspace));
+    Send(edit.get(), Press(Qt::Key_Delete));
+    edit->SetWindowText(QStringLiteral("help"));
+    EXPECT_EQ(told.Events(),
+              "TextInserted 2 l | TextCaretMoved 3 | TextRemoved 2 l | TextCaretMoved 2 | "
+              "TextRemoved 2 l | TextUpdated 2 o>lp");
+}
+
+TEST(DiffAccessibleText, FindsTheSmallestChangeOnWholeCharacters) {
+    const QString smile = QString::fromUtf8("\U0001F600");
+    const QString wink = QString::fromUtf8("\U0001F609");
+    const struct {
+        QString before, after;
+        int changeAt;
+        AccessibleTextChange expected;
+    } cases[] = {
+        {"abc", "abc", -1, {3, "", ""}},
+        {"", "x", -1, {0, "", "x"}},
+        {"helo", "hello", -1, {3, "", "l"}},
+        {"helo", "hello", 2, {2, "", "l"}},
+        {"hello", "helo", 2, {2, "l", ""}},
+        {"12", "34", -1, {0, "12", "34"}},
+        {"a" + smile + "b", "a" + wink + "b", -1, {1, smile, wink}},
+        {"a" + smile, "a", -1, {1, smile, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.before + " > " + c.after).toStdString());
+        const AccessibleTextChange change = DiffAccessibleText(c.before, c.after, c.changeAt);
+        EXPECT_EQ(change.position, c.expected.position);
+        EXPECT_EQ(change.removed, c.expected.removed);
+        EXPECT_EQ(change.inserted, c.expected.inserted);
+    }
 }
 
 TEST_F(EditTest, TheFactoryMakesAnEditOfAnEditElement) {

@@ -249,7 +249,8 @@ TEST_F(ProgressbarTest, FactoryMakesProgressbarsFromProgressbarElementsOnly) {
         if (made) {
             EXPECT_EQ(made->GetPos(), 30);
             EXPECT_TRUE(made->GetStyle() & WS_VISIBLE) << "shown at creation";
-            EXPECT_EQ(made->GetStyle() & (WS_CHILD | WS_TABSTOP), WS_CHILD | WS_TABSTOP);
+            EXPECT_EQ(made->GetStyle() & (WS_CHILD | WS_TABSTOP), WS_CHILD)
+                << "it takes no input: no stop of the keyboard focus";
         }
     }
 }

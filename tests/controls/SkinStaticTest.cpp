@@ -85,7 +85,8 @@ TEST_F(StaticTest, LoadsItsOwnValuesOverWhatItInherits) {
     EXPECT_EQ(control->GetDlgCtrlID(), kStaticId);
     EXPECT_EQ(RectInParent(control.get()), CRect(7, 8, 97, 38));
     EXPECT_TRUE(control->GetStyle() & WS_VISIBLE) << "shown (in a parent not shown yet)";
-    EXPECT_EQ(control->GetStyle() & (WS_CHILD | WS_TABSTOP), WS_CHILD | WS_TABSTOP);
+    EXPECT_EQ(control->GetStyle() & (WS_CHILD | WS_TABSTOP), WS_CHILD)
+        << "a label takes no input: no stop of the keyboard focus without a tabstop of 1";
     EXPECT_EQ(control->GetWindowText(), "  123 as written ") << "no string id, no trimming";
     EXPECT_EQ((std::vector<int>{control->PaddingLeft(), control->PaddingRight(),
                                 control->PaddingTop(), control->PaddingBottom()}),

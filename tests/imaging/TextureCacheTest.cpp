@@ -70,7 +70,7 @@ protected:
 
     // The "up" texture of the skin, made or read back, with the cache flushed after it as
     // the program does after its first frame.
-    QImage Load(const SkinValues& values, QStringList* texts = nullptr) {
+    QImage Load(const SkinValues& values, DrawnTexts* texts = nullptr) {
         SkinSnippet skin(SkinText(values));
         QImage picture = LoadTexture(skin.Element("texture", "state", "up"), texts);
         FlushSkinCache();
@@ -105,17 +105,19 @@ protected:
 };
 
 TEST_F(TextureCache, TheNextLoadReadsThePictureAndItsTextsBackInsteadOfMakingThem) {
-    QStringList madeTexts;
+    DrawnTexts madeTexts;
     const QImage made = Load({}, &madeTexts);
     ASSERT_EQ(m_decodes, 1);
     ASSERT_EQ(madeTexts.size(), 2);
     EXPECT_GT(CountInk(made.copy(20, 0, 140, 20)), 0) << "the translated text is drawn";
+    EXPECT_FALSE(madeTexts[1].box.isEmpty());
 
-    QStringList texts{QStringLiteral("before")};
+    const DrawnText before{QStringLiteral("before"), QRect(1, 2, 3, 4)};
+    DrawnTexts texts{before};
     const QImage read = Load({}, &texts);
     EXPECT_EQ(m_decodes, 1) << "nothing decoded or drawn again";
     EXPECT_EQ(read, made);
-    EXPECT_EQ(texts, QStringList{QStringLiteral("before")} + madeTexts);
+    EXPECT_EQ(texts, DrawnTexts{before} + madeTexts) << "the texts with their boxes";
     EXPECT_TRUE(m_messages.Texts().isEmpty());
 }
 

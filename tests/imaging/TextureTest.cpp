@@ -305,6 +305,12 @@ TEST_F(TextureFiles, AdjustOperationsRunInDocumentOrder) {
     EXPECT_EQ(b, 0xFF0000FFu);
 }
 
+QStringList TextsOf(const DrawnTexts& drawn) {
+    QStringList texts;
+    for (const DrawnText& d : drawn) texts << d.text;
+    return texts;
+}
+
 // What a button's name is made of: the texts drawn, in the order they are drawn.
 TEST(LoadTexture, TellsTheTextsItDrawsInheritedOnesFirst) {
     const QString text = QStringLiteral("<text><string%1>%2</string></text>");
@@ -319,14 +325,79 @@ TEST(LoadTexture, TellsTheTextsItDrawsInheritedOnesFirst) {
                  text.arg(" translate=\"1\"", "139"), text.arg("", "Gone")));
     const QString translated = LoadLocalizedString(139);
     ASSERT_FALSE(translated.isEmpty());
-    QStringList texts{"already there"};
+    const DrawnText already{QStringLiteral("already there"), QRect(1, 1, 1, 1)};
+    DrawnTexts texts{already};
     LoadTexture(skin.Element("texture", "state", "up"), &texts);
-    EXPECT_EQ(texts, QStringList({"already there", "Base", "Own", translated}))
+    EXPECT_EQ(texts.first(), already);
+    EXPECT_EQ(TextsOf(texts), QStringList({"already there", "Base", "Own", translated}))
         << "an empty text draws nothing";
     texts.clear();
     LoadTexture(skin.Element("texture", "state", "down"), &texts);
     EXPECT_TRUE(texts.isEmpty()) << "nothing is drawn on a picture that is gone";
     EXPECT_FALSE(LoadTexture(skin.Element("texture", "state", "up")).isNull()) << "texts optional";
+}
+
+// Where screen readers place a picture's texts: the pixels their lines take, within the
+// text's box and the picture, moved with the picture by a later canvassize.
+TEST(LoadTexture, TellsWhereEachTextShows) {
+    const QString font =
+        QStringLiteral("<font><name>Liberation Sans</name><size unit=\"pixels\">10</size></font>");
+    const auto texture = [&](const QString& state, const QString& operations) {
+        return QStringLiteral(
+                   "<texture state=\"%1\"><width>100</width><height>40</height>"
+                   "<adjust>%2</adjust></texture>")
+            .arg(state, operations);
+    };
+    const auto text = [&](const QString& place, const QString& string) {
+        return QStringLiteral("<text>%1%2<string>%3</string></text>").arg(place, font, string);
+    };
+    const QString boxed = QStringLiteral(
+        "<offsetx>10</offsetx><offsety>5</offsety><width>60</width><height>20</height>"
+        "<align>center</align>");
+    SkinSnippet skin(
+        QStringLiteral("<xml>%1%2%3%4</xml>")
+            .arg(texture("plain", QString()), texture("boxed", text(boxed, "Play")),
+                 texture("moved", text(boxed, "Play") +
+                                      "<canvassize><width>140</width><height>60</height>"
+                                      "<hanchor>right</hanchor><vanchor>center</vanchor>"
+                                      "</canvassize>"),
+                 texture("outside", text("<offsetx>120</offsetx>", "Far away") +
+                                        text("<offsetx>95</offsetx>", "Cut"))));
+    DrawnTexts boxedTexts;
+    const QImage picture = LoadTexture(skin.Element("texture", "state", "boxed"), &boxedTexts);
+    ASSERT_EQ(boxedTexts.size(), 1);
+    const QRect box = boxedTexts[0].box;
+    EXPECT_TRUE(QRect(10, 5, 60, 20).contains(box)) << box.x() << "," << box.y();
+    EXPECT_GT(box.left(), 10) << "centred, narrower than its box";
+    EXPECT_GE(box.height(), 10);
+    const QImage plain = LoadTexture(skin.Element("texture", "state", "plain"));
+    QRect drawn;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != plain.pixel(x, y)) drawn |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(box.contains(drawn)) << "every pixel the text changed lies in its box";
+
+    DrawnTexts moved;
+    LoadTexture(skin.Element("texture", "state", "moved"), &moved);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved[0].box, box.translated(40, 10));
+
+    DrawnTexts outside;
+    LoadTexture(skin.Element("texture", "state", "outside"), &outside);
+    ASSERT_EQ(TextsOf(outside), QStringList({"Far away", "Cut"}));
+    EXPECT_TRUE(outside[0].box.isEmpty()) << "drawn beyond the picture";
+    EXPECT_EQ(outside[1].box.right(), 99) << "cut at the picture's edge";
+}
+
+TEST_F(TextureFiles, AFileReplacesThePictureAndTheTextsItsBaseDrew) {
+    SkinSnippet skin(
+        QStringLiteral("<xml><texture name=\"base\"><width>20</width><height>10</height>"
+                       "<adjust><text><string>Base</string></text></adjust></texture>"
+                       "<texture inherit=\"base\"><file><filename>close.png</filename></file>"
+                       "<adjust><text><string>Own</string></text></adjust></texture></xml>"));
+    DrawnTexts texts;
+    LoadTexture(skin.Element("texture", "inherit", "base"), &texts);
+    EXPECT_EQ(TextsOf(texts), QStringList{"Own"});
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ public:
         return row.bottom() < 20 ? row : QRect();
     }
     void SelectAccessibleItem(int index) override { selectedByReader.push_back(index); }
+
+    DrawnTexts drawn;
+    DrawnTexts AccessibleDrawnTexts() const override { return drawn; }
 };
 
 class Accessibility : public ::testing::Test {
@@ -198,13 +201,18 @@ TEST_F(Accessibility, ItemsFollowTheChildWindowsAndAScreenReaderSelectsThem) {
     {
         ToldScreenReaders told;
         described.selected = 2;
-        described.NotifyAccessibleItemSelected(2);
+        described.NotifyAccessibleItemSelected(1, 2);
         CWnd::ClearFocus();
         described.selected = 0;
-        described.NotifyAccessibleItemSelected(0);
-        described.NotifyAccessibleItemSelected(3);
-        EXPECT_EQ(told.Events(), "Selection 3 | Focus 3 | Selection 1")
-            << "the focus moves with the selection only while the window has it";
+        described.NotifyAccessibleItemSelected(2, 0);
+        described.selected = -1;
+        described.NotifyAccessibleItemSelected(0, -1);
+        EXPECT_EQ(told.Events(),
+                  "Selection 2 | Selection 3 | SelectionWithin | Focus 3 | "
+                  "Selection 3 | Selection 1 | SelectionWithin | "
+                  "Selection 1 | SelectionWithin")
+            << "the rows that lose and gain the selection, and the list; the focus moves "
+               "with the selection only while the window has it";
     }
 
     QAccessibleActionInterface* pressRed = list->child(1)->actionInterface();
@@ -221,6 +229,84 @@ TEST_F(Accessibility, ItemsFollowTheChildWindowsAndAScreenReaderSelectsThem) {
     EXPECT_FALSE(green->isValid()) << "an item the window no longer has";
     EXPECT_EQ(green->text(QAccessible::Name), "");
     EXPECT_EQ(list->indexOfChild(green), -1);
+}
+
+// The texts a window's picture draws are its first children, static texts read top to
+// bottom and left to right (those that start above the middle of a line stand on it);
+// a text that shows nowhere is left out.
+TEST_F(Accessibility, TheTextsAWindowsPictureDrawsAreReadFirstInReadingOrder) {
+    RecordingWnd inner;
+    ASSERT_TRUE(inner.Make(&described, WS_VISIBLE, 3));
+    described.items = {"Red"};
+    described.drawn = {{"Below", QRect(10, 40, 50, 10)},
+                       {"Headline", QRect(30, 5, 60, 20)},
+                       {"Nowhere", QRect()},
+                       {"Beside", QRect(0, 9, 20, 10)}};
+    QAccessibleInterface* window = Describe(described);
+    ASSERT_EQ(window->childCount(), 5);
+    QStringList read;
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* text = window->child(i);
+        EXPECT_EQ(text->role(), QAccessible::StaticText) << i;
+        EXPECT_EQ(text->parent(), window);
+        EXPECT_EQ(window->indexOfChild(text), i);
+        read << text->text(QAccessible::Name);
+    }
+    EXPECT_EQ(read, QStringList({"Beside", "Headline", "Below"}));
+    EXPECT_EQ(window->child(3)->object(), inner.Widget()) << "then the child windows";
+    EXPECT_EQ(window->child(4)->text(QAccessible::Name), "Red") << "then the items";
+
+    const QRect headline(described.Widget()->mapToGlobal(QPoint(30, 5)), QSize(60, 20));
+    EXPECT_EQ(window->child(1)->rect(), headline);
+    EXPECT_EQ(window->childAt(headline.center().x(), headline.center().y()), window->child(1));
+    EXPECT_FALSE(window->child(1)->state().focusable);
+
+    described.drawn.clear();
+    EXPECT_EQ(window->childCount(), 2);
+    EXPECT_EQ(window->child(0)->object(), inner.Widget()) << "without texts, the window first";
+}
+
+// A hidden child window is no child until it shows, and screen readers hear it come and
+// go; the caret is drawn by the window system and no child at all.
+TEST_F(Accessibility, HiddenWindowsAndTheCaretAreNoChildren) {
+    QAccessibleInterface* window = Describe(top);
+    const int shown = window->childCount();
+    {
+        ToldScreenReaders told;
+        child.ShowWindow(SW_HIDE);
+        EXPECT_EQ(window->childCount(), shown - 1);
+        EXPECT_EQ(window->indexOfChild(Describe(child)), -1);
+        child.ShowWindow(SW_SHOW);
+        child.ShowWindow(SW_SHOW);
+        EXPECT_EQ(told.Events(), "ObjectDestroyed | ObjectCreated");
+    }
+    EXPECT_EQ(window->childCount(), shown);
+
+    described.CreateSolidCaret(1, 10);
+    described.ShowCaret();
+    EXPECT_EQ(Describe(described)->childCount(), 0);
+    ASSERT_EQ(described.Widget()->children().size(), 1) << "the caret's block";
+    QAccessibleInterface* caret =
+        QAccessible::queryAccessibleInterface(described.Widget()->children().first());
+    ASSERT_NE(caret, nullptr);
+    EXPECT_FALSE(caret->isValid()) << "a screen reader finds no caret object";
+    CWnd::DestroyCaret();
+}
+
+TEST(ToDevicePixels, ScalesFromTheScreensCorner) {
+    const struct {
+        QRect logical;
+        QPoint origin;
+        qreal factor;
+        QRect device;
+    } cases[] = {
+        {QRect(400, 237, 587, 366), QPoint(), 1, QRect(400, 237, 587, 366)},
+        {QRect(80, 37, 587, 366), QPoint(), 2, QRect(160, 74, 1174, 732)},
+        {QRect(1300, 10, 10, 10), QPoint(1280, 0), 2, QRect(1320, 20, 20, 20)},
+        {QRect(10, 10, 3, 3), QPoint(), 1.5, QRect(15, 15, 5, 5)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToDevicePixels(c.logical, c.origin, c.factor), c.device) << c.factor;
 }
 
 TEST_F(Accessibility, SettingTheFocusIsAnActionOfTabStopsOnly) {

@@ -48,13 +48,15 @@ protected:
 TEST_F(SkinCacheFolder, TexturesComeBackExactlyAsTheyWereKept) {
     struct Case {
         QImage picture;
-        QStringList texts;
+        DrawnTexts texts;
     } cases[] = {
         {Pattern(1, 1), {}},
-        {Pattern(3, 2), {QStringLiteral("a")}},  // an odd number of text bytes before the rows
+        // An odd number of text bytes before the rows.
+        {Pattern(3, 2), {{QStringLiteral("a"), QRect(1, 0, 2, 2)}}},
         {Pattern(587, 40, 9),
-         {QString(), QStringLiteral("Bring Your PC to Life"),
-          QStringLiteral("Größe \u4e2d\u6587 \U0001F600")}},
+         {{QString(), QRect()},
+          {QStringLiteral("Bring Your PC to Life"), QRect(232, 8, 233, 27)},
+          {QStringLiteral("Größe \u4e2d\u6587 \U0001F600"), QRect(0, 0, 587, 40)}}},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         KeepTexture(Key(std::to_string(i).c_str()), cases[i].picture, cases[i].texts);
@@ -99,13 +101,14 @@ TEST_F(SkinCacheFolder, WellFormedMarksAreKeptByKey) {
 
 TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
     const QImage picture = Pattern(5, 3);
-    const QStringList texts{QStringLiteral("abc")};
+    const DrawnTexts texts{{QStringLiteral("abc"), QRect(1, 1, 4, 2)}};
     KeepTexture(Key("sound"), picture, texts);
     FlushSkinCache();
     QFile soundFile(EntryPath(Key("sound"), ".texture"));
     ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
     const QByteArray sound = soundFile.readAll();
-    // Header: 8 magic bytes, width, height, text count; then the text's length.
+    // Header: 8 magic bytes, width, height, text count; then the text's length, its six
+    // bytes and its box (left, top, width, height).
     auto withNumber = [&](int at, std::uint32_t value) {
         QByteArray bytes = sound;
         std::memcpy(bytes.data() + at, &value, sizeof value);
@@ -133,6 +136,8 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
         {"more texts than written", withNumber(16, 2)},
         {"far too many texts", withNumber(16, 0xFFFFFFFFu)},
         {"a text longer than the file", withNumber(20, 0x7FFFFFFFu)},
+        {"a box reaching outside the picture", withNumber(38, 5)},
+        {"a box of negative width", withNumber(38, 0xFFFFFFFFu)},
     };
     for (const Case& c : cases) {
         const QByteArray key = Key(c.what);

@@ -28,6 +28,8 @@ public:
         });
     }
 
+    const CSkinDocument& Document() const { return m_doc; }
+
 private:
     CSkinDocument m_doc;
 };

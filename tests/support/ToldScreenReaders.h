@@ -9,7 +9,8 @@
 #include "platform/WndAccessible.h"
 
 // Records what screen readers are told while it lives, one line per event: its kind, then
-// what it carries ("TextUpdated ab>abc", "TextCaretMoved 3", "Focus 2" for a child).
+// what it carries ("TextInserted 2 c" at a position, "TextUpdated 0 ab>xy",
+// "TextCaretMoved 3", "Focus 2" for a child).
 class ToldScreenReaders {
 public:
     ToldScreenReaders() {
@@ -23,9 +24,25 @@ private:
     void Record(QAccessibleEvent* event) {
         QString line;
         switch (event->type()) {
+            case QAccessible::TextInserted: {
+                auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+                line = QStringLiteral("TextInserted %1 %2")
+                           .arg(insert->changePosition())
+                           .arg(insert->textInserted());
+                break;
+            }
+            case QAccessible::TextRemoved: {
+                auto* remove = static_cast<QAccessibleTextRemoveEvent*>(event);
+                line = QStringLiteral("TextRemoved %1 %2")
+                           .arg(remove->changePosition())
+                           .arg(remove->textRemoved());
+                break;
+            }
             case QAccessible::TextUpdated: {
                 auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
-                line = "TextUpdated " + update->textRemoved() + ">" + update->textInserted();
+                line = QStringLiteral("TextUpdated %1 %2>%3")
+                           .arg(update->changePosition())
+                           .arg(update->textRemoved(), update->textInserted());
                 break;
             }
             case QAccessible::TextCaretMoved:
@@ -46,6 +63,18 @@ private:
             }
             case QAccessible::NameChanged:
                 line = "NameChanged";
+                break;
+            case QAccessible::DescriptionChanged:
+                line = "DescriptionChanged";
+                break;
+            case QAccessible::SelectionWithin:
+                line = "SelectionWithin";
+                break;
+            case QAccessible::ObjectCreated:
+                line = "ObjectCreated";
+                break;
+            case QAccessible::ObjectDestroyed:
+                line = "ObjectDestroyed";
                 break;
             case QAccessible::Focus:
                 line = QStringLiteral("Focus %1").arg(event->child());

@@ -37,6 +37,8 @@ QString InMain(const char* body) {
            QString::fromUtf8(body) + QStringLiteral("\n</window></skin>\n");
 }
 
+const char kUnnamed[] = "takes the keyboard focus but has no name for screen readers";
+
 struct BrokenSkin {
     const char* problem;
     QString xml;
@@ -223,7 +225,11 @@ TEST(SkinCheck, EachKindOfMistakeIsFoundAtItsLineAndSaysWhatIsWrong) {
     for (const BrokenSkin& broken : cases) {
         SCOPED_TRACE(broken.problem);
         SkinFolder folder;
-        const std::vector<SkinProblem> problems = CheckFolder(folder, broken.xml);
+        // The controls these cases make have no names; that problem is tried below.
+        std::vector<SkinProblem> problems = CheckFolder(folder, broken.xml);
+        std::erase_if(problems, [](const SkinProblem& p) {
+            return p.message.contains(QLatin1String(kUnnamed));
+        });
         ASSERT_EQ(problems.size(), 1u) << Listing(problems);
         EXPECT_EQ(problems[0].member, broken.member);
         EXPECT_EQ(problems[0].line, broken.line) << Listing(problems);
@@ -286,6 +292,39 @@ TEST(SkinCheck, SeveralMistakesAreAllListedInOrder) {
     const std::vector<std::pair<QString, int>> expected = {
         {"skin.xml", 3}, {"skin.xml", 6}, {"skin.xml", 7}, {"skin.xml", 9}, {"bad.png", 0}};
     EXPECT_EQ(places, expected) << Listing(problems);
+}
+
+// Every control the keyboard reaches must have a name a screen reader can say: its
+// accessiblename, its texts, or its label.
+TEST(SkinCheck, ControlsAScreenReaderCannotNameAreListed) {
+    SkinFolder folder;
+    const std::vector<SkinProblem> problems = CheckFolder(folder, InMain(R"(<button><texture state="up"><file><filename>pic.png</filename></file></texture></button>
+<button><accessiblename>Play</accessiblename></button>
+<static><offsetx>10</offsetx><width>50</width><height>16</height><text>Name</text></static>
+<edit><offsetx>10</offsetx><offsety>20</offsety><width>50</width><height>20</height></edit>
+<edit><offsetx>100</offsetx><offsety>20</offsety><width>50</width><height>20</height></edit>
+<slider><accessiblename>Volume</accessiblename></slider>
+<static><width>50</width><height>16</height><tabstop>1</tabstop></static>
+<static><width>50</width><height>16</height></static>
+<frame><tabstop>1</tabstop><visible>1</visible></frame>)"));
+    std::vector<std::pair<int, QString>> unnamed;
+    for (const SkinProblem& problem : problems)
+        if (problem.message.contains(QLatin1String(kUnnamed)))
+            unnamed.emplace_back(problem.line, problem.message);
+    ASSERT_EQ(unnamed.size(), 4u) << Listing(problems);
+    const std::vector<std::pair<int, QStringList>> expected = {
+        {2, {"the button", "its pictures draw no text; give it an accessiblename"}},
+        {6, {"the edit", "a static that labels it (labelfor, or before it, left of or above it)"}},
+        {8, {"the static", "a text or an accessiblename"}},
+        {10, {"the frame", "a static whose labelfor names it"}},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(unnamed[i].first, expected[i].first) << Listing(problems);
+        for (const QString& words : expected[i].second)
+            EXPECT_TRUE(unnamed[i].second.contains(words))
+                << unnamed[i].second.toStdString() << "\nlacks: " << words.toStdString();
+    }
+    EXPECT_EQ(unnamed.size(), problems.size()) << Listing(problems);
 }
 
 TEST(SkinCheck, TheSkinsWeShipAreClean) {
