@@ -12,14 +12,15 @@
 
 namespace {
 
-// Whether a child widget is among a window's children for screen readers: a window that is
-// shown, or a widget the window hosts (a web view); never the caret's block.
+// Whether a child widget is among a window's children for screen readers: a child window
+// that is shown, or a widget the window hosts (a web view); never the caret's block, nor
+// a layered window drawn on the window's surface (its pixels are the window's own look).
 bool IsListedChild(const QAccessibleInterface* child) {
     if (!child || !child->isValid()) return false;
     const auto* widget = qobject_cast<const CWndWidget*>(child->object());
     if (!widget) return true;
     const CWnd* wnd = widget->Wnd();
-    return wnd && (wnd->GetStyle() & WS_VISIBLE);
+    return wnd && wnd->GetParent() && (wnd->GetStyle() & WS_VISIBLE);
 }
 
 // One window's widget as a screen reader sees it. The window may go before its widget
