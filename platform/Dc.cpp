@@ -72,11 +72,9 @@ CPaintDC::CPaintDC(CWnd* wnd) {
     if (widget && widget->InPaintEvent()) {
         m_ownPainter = std::make_unique<QPainter>(widget);
         const CRect rect = wnd->PaintRectForDc();
+        m_ownPainter->setClipRect(rect.ToQRect());
         // A window shows nothing outside its region and its parents' regions.
-        if (const std::optional<QRegion> shape = wnd->VisibleShape())
-            m_ownPainter->setClipRegion(*shape & rect.ToQRect());
-        else
-            m_ownPainter->setClipRect(rect.ToQRect());
+        wnd->ClipToShape(m_ownPainter.get());
         Attach(m_ownPainter.get(), rect);
         wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(this)), 0);
     } else {

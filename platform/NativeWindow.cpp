@@ -52,15 +52,16 @@ int ScreenNumber(xcb_connection_t* connection) {
     return 0;
 }
 
-// The window's rectangles in the native window's pixels.
-std::vector<xcb_rectangle_t> NativeRectangles(QWidget* window, const QRegion& shape) {
-    const qreal ratio = window->devicePixelRatioF();
+// A shape's rectangles in the native window's pixels.
+std::vector<xcb_rectangle_t> NativeRectangles(QWidget* window, const QRegion& shape,
+                                              qreal shapeRatio) {
+    const qreal scale = window->devicePixelRatioF() / shapeRatio;
     std::vector<xcb_rectangle_t> rectangles;
     for (const QRect& rect : shape) {
-        const int left = int(std::lround(rect.left() * ratio));
-        const int top = int(std::lround(rect.top() * ratio));
-        const int right = int(std::lround((rect.right() + 1) * ratio));
-        const int bottom = int(std::lround((rect.bottom() + 1) * ratio));
+        const int left = int(std::lround(rect.left() * scale));
+        const int top = int(std::lround(rect.top() * scale));
+        const int right = int(std::lround((rect.right() + 1) * scale));
+        const int bottom = int(std::lround((rect.bottom() + 1) * scale));
         if (right <= left || bottom <= top) continue;
         rectangles.push_back({static_cast<int16_t>(left), static_cast<int16_t>(top),
                               static_cast<uint16_t>(right - left),
@@ -90,42 +91,86 @@ bool DesktopComposites() {
 #endif
 }
 
-bool SetInputShape(QWidget* window, const QRegion& shape) {
-    QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (!handle || !window->testAttribute(Qt::WA_WState_Created)) return false;
+QRegion RegionInUnits(const QRegion& region, qreal ratio) {
+    if (ratio == 1.0) return region;
+    QRegion units;
+    for (const QRect& rect : region) {
+        const int left = int(std::floor(rect.left() / ratio));
+        const int top = int(std::floor(rect.top() / ratio));
+        const int right = int(std::ceil((rect.right() + 1) / ratio));
+        const int bottom = int(std::ceil((rect.bottom() + 1) / ratio));
+        units += QRect(left, top, right - left, bottom - top);
+    }
+    return units;
+}
+
+namespace {
+
+bool HasNativeWindow(QWidget* window) {
+    return window && window->windowHandle() && window->testAttribute(Qt::WA_WState_Created);
+}
+
+#ifdef FITSCOUT_HAVE_XCB
+// Sets or (with no shape) lifts one kind of the X SHAPE extension's shapes.
+bool SetX11Shape(QWidget* window, xcb_shape_kind_t kind, const QRegion* shape, qreal ratio) {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (shape) {
+        const std::vector<xcb_rectangle_t> rectangles = NativeRectangles(window, *shape, ratio);
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id,
+                             0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    } else {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, kind, id, 0, 0, XCB_NONE);
+    }
+    xcb_flush(connection);
+    return true;
+}
+#endif
+
+}  // namespace
+
+bool SetInputShape(QWidget* window, const QRegion& shape, qreal ratio) {
+    if (!HasNativeWindow(window)) return false;
     if (IsWaylandSession()) {
-        // The surface's input region. An empty mask would lift the limit: a pixel
-        // outside the window takes nothing.
-        handle->setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
+        // The surface's input region, in its units. An empty mask would lift the limit: a
+        // pixel outside the window takes nothing.
+        const QRegion units = RegionInUnits(shape, ratio);
+        window->windowHandle()->setMask(units.isEmpty() ? QRegion(-1, -1, 1, 1) : units);
         return true;
     }
 #ifdef FITSCOUT_HAVE_XCB
-    xcb_connection_t* connection = X11Connection();
-    if (!connection) return false;
-    const std::vector<xcb_rectangle_t> rectangles = NativeRectangles(window, shape);
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                         XCB_CLIP_ORDERING_UNSORTED, static_cast<xcb_window_t>(window->winId()),
-                         0, 0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
-    xcb_flush(connection);
-    return true;
+    return SetX11Shape(window, XCB_SHAPE_SK_INPUT, &shape, ratio);
 #else
     return false;
 #endif
 }
 
 void ClearInputShape(QWidget* window) {
-    QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (!handle || !window->testAttribute(Qt::WA_WState_Created)) return;
+    if (!HasNativeWindow(window)) return;
     if (IsWaylandSession()) {
-        handle->setMask(QRegion());
+        window->windowHandle()->setMask(QRegion());
         return;
     }
 #ifdef FITSCOUT_HAVE_XCB
-    if (xcb_connection_t* connection = X11Connection()) {
-        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                       static_cast<xcb_window_t>(window->winId()), 0, 0, XCB_NONE);
-        xcb_flush(connection);
+    SetX11Shape(window, XCB_SHAPE_SK_INPUT, nullptr, 1.0);
+#endif
+}
+
+bool SetBoundingShape([[maybe_unused]] QWidget* window, [[maybe_unused]] const QRegion& shape,
+                      [[maybe_unused]] qreal ratio) {
+#ifdef FITSCOUT_HAVE_XCB
+    if (!IsWaylandSession() && HasNativeWindow(window) && X11Connection()) {
+        window->clearMask();
+        return SetX11Shape(window, XCB_SHAPE_SK_BOUNDING, &shape, ratio);
     }
+#endif
+    return false;
+}
+
+void ClearBoundingShape([[maybe_unused]] QWidget* window) {
+#ifdef FITSCOUT_HAVE_XCB
+    if (!IsWaylandSession() && HasNativeWindow(window)) SetX11Shape(window, XCB_SHAPE_SK_BOUNDING, nullptr, 1.0);
 #endif
 }
 

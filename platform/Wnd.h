@@ -26,6 +26,7 @@
 #include "platform/WinTypes.h"
 
 class CDC;
+class QPainter;
 class QTimer;
 class CWndWidget;
 
@@ -152,12 +153,16 @@ public:
     QImage PrintWindow(QRgb underneath) const;
 
     // ---- Shape and layering ------------------------------------------------------------
-    // Limits the visible and clickable area; nullopt removes the limit.
-    void SetWindowRgn(std::optional<QRegion> region, bool redraw);
+    // Limits the visible and clickable area; nullopt removes the limit. The region is in
+    // client coordinates multiplied by `ratio`: a region made from a picture of device
+    // pixel ratio 2 holds 2 x 2 region pixels for each unit of the window, and shapes the
+    // window that finely where the screen has such pixels.
+    void SetWindowRgn(std::optional<QRegion> region, bool redraw, qreal ratio = 1.0);
     std::optional<QRegion> GetWindowRgn() const { return m_region; }
-    // Where the window can show anything, in client coordinates: its region within its
-    // parents' regions; nullopt when no region limits it.
-    std::optional<QRegion> VisibleShape() const;
+    qreal GetWindowRgnRatio() const { return m_regionRatio; }
+    // Keeps what `painter` (on this window, in client coordinates) draws inside the
+    // window's region and its parents' regions.
+    void ClipToShape(QPainter* painter) const;
     // For a WS_EX_LAYERED window: shows `picture` (per-pixel alpha) at `screenPos` with `size`.
     //
     // A layered window with an owner lies on its owner's own surface, over the owner and
@@ -411,6 +416,7 @@ private:
     DWORD m_exStyle = 0;
     QString m_text;
     std::optional<QRegion> m_region;
+    qreal m_regionRatio = 1.0;
     QImage m_layeredPicture;
     bool m_framePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;

@@ -1,5 +1,7 @@
 // CWnd: painting, the window's shape and layered pictures.
 #include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <QWidget>
 #include <utility>
 
@@ -62,55 +64,74 @@ int CWnd::ReleaseDC(CDC* dc) {
 
 // ---- Shape and layering -----------------------------------------------------------------
 
-void CWnd::SetWindowRgn(std::optional<QRegion> region, bool redraw) {
+void CWnd::SetWindowRgn(std::optional<QRegion> region, bool redraw, qreal ratio) {
     m_region = std::move(region);
+    m_regionRatio = ratio > 0 ? ratio : 1.0;
     if (!m_widget) return;
     ApplyShape();
     if (redraw) m_widget->update();
 }
 
+namespace {
+
+// An empty mask would mean "no mask": a pixel outside the window stands for nothing.
+void SetWidgetMask(QWidget* widget, const QRegion& mask) {
+    widget->setMask(mask.isEmpty() ? QRegion(-1, -1, 1, 1) : mask);
+}
+
+}  // namespace
+
 // The region limits where the window takes the pointer, and what it shows. A top-level
 // window whose surface has per-pixel alpha on a desktop that blends it shows its layers'
 // translucent pixels outside the region: there the region shapes the input alone, and
-// painting keeps inside it by itself (VisibleShape).
+// painting keeps inside it by itself (ClipToShape).
 void CWnd::ApplyShape() {
     if (!m_widget) return;
+    const bool topLevel = m_widget->isWindow();
     // Wayland has no shape that cuts a window: what lies outside the region must be
     // transparent pixels.
-    if (IsWaylandSession() && m_widget->isWindow() && m_region &&
-        *m_region != QRegion(m_widget->rect()) &&
+    if (IsWaylandSession() && topLevel && m_region &&
+        RegionInUnits(*m_region, m_regionRatio) != QRegion(m_widget->rect()) &&
         !m_widget->testAttribute(Qt::WA_TranslucentBackground)) {
         MakeSurfaceTranslucent();  // shapes the window anew
         return;
     }
-    const bool inputOnly = m_region && m_widget->isWindow() &&
+    const bool inputOnly = m_region && topLevel &&
                            m_widget->testAttribute(Qt::WA_TranslucentBackground) &&
                            DesktopComposites();
     if (inputOnly) {
         m_widget->clearMask();
-        SetInputShape(m_widget, *m_region);  // else once the native window exists
+        SetInputShape(m_widget, *m_region, m_regionRatio);  // else once the native window exists
         return;
     }
-    if (m_widget->isWindow()) ClearInputShape(m_widget);
-    if (!m_region)
+    if (topLevel) ClearInputShape(m_widget);
+    if (!m_region) {
         m_widget->clearMask();
-    else if (m_region->isEmpty())
-        m_widget->setMask(QRegion(-1, -1, 1, 1));  // an empty mask would mean "no mask"
-    else
-        m_widget->setMask(*m_region);
+        if (topLevel) ClearBoundingShape(m_widget);
+        return;
+    }
+    // A finer region than the window's units is set as it is where the window system can.
+    if (!(topLevel && m_regionRatio != 1.0 &&
+          SetBoundingShape(m_widget, *m_region, m_regionRatio)))
+        SetWidgetMask(m_widget, RegionInUnits(*m_region, m_regionRatio));
 }
 
-std::optional<QRegion> CWnd::VisibleShape() const {
-    std::optional<QRegion> shape;
-    QPoint offset;  // of `wnd` in this window's client coordinates
+void CWnd::ClipToShape(QPainter* painter) const {
+    QPointF offset;  // of `wnd` in this window's client coordinates
     for (const CWnd* wnd = this; wnd && wnd->m_widget; wnd = wnd->m_parent) {
         if (wnd->m_region) {
-            const QRegion here = wnd->m_region->translated(offset);
-            shape = shape ? *shape & here : here;
+            // Set under a transform from region pixels to this window's coordinates, the
+            // clip keeps the region's own fineness on the device.
+            const QTransform world = painter->worldTransform();
+            painter->setWorldTransform(QTransform::fromScale(1 / wnd->m_regionRatio,
+                                                             1 / wnd->m_regionRatio) *
+                                       QTransform::fromTranslate(offset.x(), offset.y()));
+            painter->setClipRegion(*wnd->m_region, painter->hasClipping() ? Qt::IntersectClip
+                                                                          : Qt::ReplaceClip);
+            painter->setWorldTransform(world);
         }
-        offset -= wnd->m_widget->isWindow() ? QPoint() : wnd->m_widget->pos();
+        if (!wnd->m_widget->isWindow()) offset -= wnd->m_widget->pos();
     }
-    return shape;
 }
 
 void CWnd::MakeSurfaceTranslucent() {

@@ -106,11 +106,11 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
     if (isWindow() && testAttribute(Qt::WA_TranslucentBackground)) {
         // A window is opaque within its shape, whatever its surface: before it paints, it
         // holds black there, as any window does.
-        QRegion area = event->region();
-        if (const std::optional<QRegion> shape = m_wnd->GetWindowRgn()) area &= *shape;
         QPainter painter(this);
+        painter.setClipRegion(event->region());
+        m_wnd->ClipToShape(&painter);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& part : area) painter.fillRect(part, Qt::black);
+        painter.fillRect(rect(), Qt::black);
     }
     m_wnd->m_paintRect = CRect::FromQRect(event->rect());
     m_inPaint = true;

@@ -127,11 +127,20 @@ TEST_F(LayeredOwner, SurfaceShowsTheOwnerInsideItsRegionAndTheLayerOutside) {
     }
 }
 
-TEST_F(LayeredOwner, ChildrenPaintOnlyInsideTheRegionsAboveThem) {
-    const std::optional<QRegion> shape = child.VisibleShape();
-    ASSERT_TRUE(shape);
-    EXPECT_EQ(*shape, QRegion(10, -20, 80, 60)) << "the owner's region in the child's terms";
-    EXPECT_FALSE(layer.VisibleShape());
+TEST_F(LayeredOwner, RegionOfAFinerPictureCutsAtItsOwnPixels) {
+    // Made from a picture of ratio 2: the region begins half a unit into the window.
+    owner.SetWindowRgn(QRegion(21, 0, 179, 120), false, 2.0);
+    owner.ShowWindow(SW_SHOWNORMAL);
+    QImage surface(200, 120, QImage::Format_ARGB32_Premultiplied);
+    surface.setDevicePixelRatio(2.0);
+    surface.fill(Qt::transparent);
+    owner.Widget()->render(&surface, QPoint(), QRegion(),
+                           QWidget::DrawChildren | QWidget::IgnoreMask);
+    EXPECT_EQ(qAlpha(surface.pixel(20, 10)), 0) << "outside, though in the window's unit 10";
+    EXPECT_EQ(surface.pixel(21, 10), kOwnerColour);
+    EXPECT_EQ(qAlpha(surface.pixel(20, 50)), 0) << "the child too is cut there";
+    EXPECT_EQ(surface.pixel(21, 50), kChildColour);
+    EXPECT_EQ(owner.GetWindowRgnRatio(), 2.0);
 }
 
 TEST(Window, WithoutSizingBorderTheWindowManagerKeepsItsSize) {
