@@ -149,8 +149,9 @@ public:
     int ReleaseDC(CDC* dc);
     // What the window and its child windows paint, as a picture of the window's size, over
     // an opaque `underneath` (what a window holds before it first paints). The window need
-    // not be shown; the screen is not touched.
-    QImage PrintWindow(QRgb underneath) const;
+    // not be shown; the screen is not touched. The picture has the pixels of device pixel
+    // ratio `ratio`: the window's own (its screen's) when 0.
+    QImage PrintWindow(QRgb underneath, qreal ratio = 0) const;
 
     // ---- Shape and layering ------------------------------------------------------------
     // Limits the visible and clickable area; nullopt removes the limit. The region is in

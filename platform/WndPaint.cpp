@@ -1,7 +1,7 @@
 // CWnd: painting, the window's shape and layered pictures.
 #include <QImage>
 #include <QPainter>
-#include <cmath>
+#include <QtMath>
 #include <QWidget>
 #include <utility>
 
@@ -154,9 +154,12 @@ bool CWnd::UpdateLayeredWindow(const QPoint& screenPos, const QSize& size, const
     return true;
 }
 
-QImage CWnd::PrintWindow(QRgb underneath) const {
+QImage CWnd::PrintWindow(QRgb underneath, qreal ratio) const {
     if (!m_widget) return {};
-    QImage picture(m_widget->size(), QImage::Format_ARGB32_Premultiplied);
+    if (ratio <= 0) ratio = m_widget->devicePixelRatioF();
+    QImage picture(qCeil(m_widget->width() * ratio), qCeil(m_widget->height() * ratio),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor::fromRgb(underneath));
     // The whole window, at its own place: with its mask, the painted part would be moved
     // to the picture's corner.

@@ -1,5 +1,7 @@
 #include "skinning/imaging/MemDC2.h"
 
+#include <QtMath>
+
 CMemDC2::CMemDC2(CDC* target)
     : m_target(target),
       m_rect(target ? target->GetClipBox() : CRect()),
@@ -10,8 +12,12 @@ CMemDC2::CMemDC2(CDC* target)
     if (!m_memDC) {
         Attach(target->Painter(), m_rect);
     } else if (!m_rect.IsRectEmpty()) {
-        // The target keeps what it draws; premultiplied is the format it blends fastest.
-        m_bitmap = QImage(m_rect.Width(), m_rect.Height(), QImage::Format_ARGB32_Premultiplied);
+        // The target keeps what it draws; premultiplied is the format it blends fastest. The
+        // buffer has the target's pixels, so that what is drawn keeps the screen's fineness.
+        const qreal ratio = target->Painter()->device()->devicePixelRatioF();
+        m_bitmap = QImage(qCeil(m_rect.Width() * ratio), qCeil(m_rect.Height() * ratio),
+                          QImage::Format_ARGB32_Premultiplied);
+        m_bitmap.setDevicePixelRatio(ratio);
         if (!m_bitmap.isNull()) {
             m_ownPainter = std::make_unique<QPainter>(&m_bitmap);
             // Logical coordinates mean the same on the buffer as on the target.
