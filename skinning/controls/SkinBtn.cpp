@@ -51,7 +51,7 @@ QString ButtonAccessibleName(const SkinButtonRecord& record) {
 }
 
 void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
-    LoadWithInherit(element, "button", [&record](pugi::xml_node own) {
+    LoadRecordWithInherit(element, "button", record, [](pugi::xml_node own, auto& record) {
         XmlReadInt(own, "ignoretexturealphaforclicks", record.ignoreAlpha);
         XmlReadInt(own, "pushbutton", record.toggle);
         XmlReadInt(own, "autorepeat", record.repeatInterval);

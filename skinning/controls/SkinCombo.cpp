@@ -15,7 +15,7 @@ constexpr qint64 kMaxDropListSide = 8192;
 constexpr SkinStateName kComboStates[] = {{"normal", kComboNormal}, {"hover", kComboHover}};
 
 void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
-    LoadStatic(element, record);
+    LoadStaticPart(element, record);
     XmlReadExtent(element, "droplist/itemheight", record.rowHeight);
     XmlReadExtent(element, "droplist/paddingleft", record.rowPaddingLeft);
     XmlReadExtent(element, "droplist/paddingright", record.rowPaddingRight);
@@ -31,8 +31,7 @@ void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
 }  // namespace
 
 void LoadCombo(pugi::xml_node element, SkinComboRecord& record) {
-    LoadWithInherit(element, "combobox",
-                    [&record](pugi::xml_node own) { LoadOwnCombo(own, record); });
+    LoadRecordWithInherit(element, "combobox", record, LoadOwnCombo);
     const auto normal = record.comboPictures.find(kComboNormal);
     if (normal == record.comboPictures.end()) return;
     if (record.width == 0) record.width = static_cast<UINT>(normal->second.width());

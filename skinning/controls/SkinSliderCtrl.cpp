@@ -36,7 +36,7 @@ void SizeFromPictures(SliderDesc& record) {
 }  // namespace
 
 void LoadSlider(pugi::xml_node element, SliderDesc& record) {
-    LoadWithInherit(element, "slider", [&record](pugi::xml_node own) {
+    LoadRecordWithInherit(element, "slider", record, [](pugi::xml_node own, auto& record) {
         // Sliders alone read an id that names no registered control as a number.
         ApplyIdRule(own, record.id, IdText::NameOrNumber);
         LoadCommonControlItems(own, record);

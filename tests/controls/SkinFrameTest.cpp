@@ -127,6 +127,22 @@ TEST_F(FrameTest, InheritChainsThatComeBackEndAndVisitEachFrameOnce) {
     EXPECT_EQ(Ids(frame->Controls()), (std::vector<UINT>{602, 601}));
 }
 
+TEST_F(FrameTest, AChainOfAnyLengthCreatesTheDeepestFramesControlsFirst) {
+    // Far more frames than calls fit on a stack, one inheriting the next.
+    constexpr int kChain = 150000;
+    QString chain;
+    chain.reserve(kChain * 40);
+    for (int i = 1; i < kChain; ++i) {
+        chain += QStringLiteral("<frame name=\"f%1\" inherit=\"f%2\">").arg(i).arg(i + 1);
+        if (i == kChain / 2) chain += ButtonXml("ID_F2", 0, 0);
+        chain += QStringLiteral("</frame>");
+    }
+    chain +=
+        QStringLiteral("<frame name=\"f%1\">").arg(kChain) + ButtonXml("ID_F1", 0, 0) + "</frame>";
+    ASSERT_TRUE(Make(" inherit=\"f1\"", ButtonXml("ID_F3", 0, 0), chain));
+    EXPECT_EQ(Ids(frame->Controls()), (std::vector<UINT>{601, 602, 603}));
+}
+
 TEST_F(FrameTest, HiddenWithItsControlsUnlessVisibleSaysOtherwise) {
     parent.ShowWindow(SW_SHOWNORMAL);
     const struct {
