@@ -186,7 +186,10 @@ void CSkinBtn::OnCaptureChanged(CWnd* newCapture) {
 void CSkinBtn::OnTimer(UINT id) {
     if (m_repeatTimer != 0 && id == m_repeatTimer) {
         if (m_toggle) m_checked = !m_checked;
-        NotifyClick(false);  // handled before the next tick
+        // Handled before the next tick; the parent may destroy the button meanwhile.
+        const CWndWatch self(this);
+        NotifyClick(false);
+        if (!self.Exists()) return;
     }
     Default();
 }

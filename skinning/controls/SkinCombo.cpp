@@ -94,7 +94,8 @@ void CSkinCombo::OpenDropList(bool byClick) {
     NotifyExpanded();
 }
 
-void CSkinCombo::CloseDropList() {
+void CSkinCombo::CloseDropList(bool forItsOutcome) {
+    m_lateOutcomes += m_dropList->OutcomesPosted() - (forItsOutcome ? 1 : 0);
     m_dropList.reset();
     Invalidate(true);
     NotifyExpanded();
@@ -118,10 +119,15 @@ void CSkinCombo::CommitOutcome(int row) {
 
 bool CSkinCombo::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) != CSkinComboList::kOutcome) return CSkinStatic::OnCommand(wParam, lParam);
-    // An outcome of a list closed meanwhile (by a click on the combo) is nothing now.
+    // An outcome of a list closed meanwhile (by a click on the combo) is nothing now, even
+    // when the list open now took the closed one's place in memory.
+    if (m_lateOutcomes > 0) {
+        --m_lateOutcomes;
+        return true;
+    }
     if (m_dropList && FromLParam(lParam) == m_dropList.get()) {
         CommitOutcome(m_dropList->CurrentRow());
-        CloseDropList();
+        CloseDropList(true);
     }
     return true;
 }
@@ -163,6 +169,7 @@ UINT CSkinCombo::OnGetDlgCode() {
 
 void CSkinCombo::OnDestroy() {
     m_dropList.reset();  // the list must not outlive the combo it reports to
+    m_lateOutcomes = 0;  // what was posted to the window goes with it
     Default();
 }
 

@@ -80,13 +80,17 @@ void CSkinFrame::DrawControl(CDC* dc, const CRect& rect) {
 
 void CSkinFrame::OnMouseMove(UINT, CPoint) {}
 
+// The parent may destroy the frame while it handles what the frame passes on (a dialog
+// rebuilding itself on a command): the frame then returns at once.
 void CSkinFrame::OnLButtonDown(UINT flags, CPoint point) {
+    const CWndWatch self(this);
     if (CWnd* parent = GetParent())
         parent->SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
-    Default();
+    if (self.Exists()) Default();
 }
 
 bool CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const CWndWatch self(this);
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, wParam, lParam);
-    return CSkinCtrlBase::OnCommand(wParam, lParam);
+    return self.Exists() ? CSkinCtrlBase::OnCommand(wParam, lParam) : true;
 }

@@ -82,6 +82,8 @@ public:
     bool SetAccessibleRangeValue(double value) override;
 
 protected:
+    // The ring runs around the channel where it is drawn.
+    FocusOutline FocusOutlineShape() const override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
@@ -97,6 +99,8 @@ private:
     void DrawKnob(CDC* dc);
     // SetPos with position + step, without wrapping around at the ends of int.
     void StepBy(long long step);
+    // The channel's left edge: half a knob in from the client's.
+    int ChannelLeft() const;
 
     int m_rangeMin = 0;
     int m_rangeMax = 100;

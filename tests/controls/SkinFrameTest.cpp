@@ -246,6 +246,40 @@ TEST_F(FrameTest, InAWindowItsBackgroundDragsTheWindowAndItsButtonsCommandIt) {
     dialog.DestroyWindow();
 }
 
+TEST_F(FrameTest, AWindowThatRebuildsItselfOnACommandFromAFrameDestroysTheFrameSafely) {
+    // The dialog's handler destroys every control, the frame that passes the command on
+    // among them, while the frame is still passing it on.
+    class RebuildingDialog : public RecordingSkinDialog {
+    public:
+        QString skin;
+
+    protected:
+        LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+            if (msg == WM_COMMAND && !skin.isEmpty())
+                BuildFromSkin(std::exchange(skin, {}), "main");
+            return RecordingSkinDialog::WindowProc(msg, wParam, lParam);
+        }
+    };
+    RebuildingDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    const QString text = "<xml><window id=\"main\">" + StatelessTextureXml("frame.png") +
+                         "<frame><visible>1</visible>" + StatelessTextureXml("frame.png") +
+                         ButtonXml("ID_F1", 10, 10) + "</frame></window></xml>";
+    dialog.BuildFromSkin(text, "main");
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    const CWndWatch first(dialog.Controls()[0].get());
+    CWnd* button = dynamic_cast<CSkinFrame*>(dialog.Controls()[0].get())->Controls()[0].get();
+    dialog.skin = text;
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dialog.skin.isEmpty()) << "the command arrived";
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    EXPECT_FALSE(first.Alive()) << "the frame it came through is gone";
+    EXPECT_EQ(dialog.commands, (std::vector<WPARAM>{MAKEWPARAM(601, BN_CLICKED)}));
+    dialog.DestroyWindow();
+}
+
 TEST_F(FrameTest, TheFactoryMakesAFrameOfAFrameElement) {
     SkinSnippet skin("<xml><frame id=\"ID_F5\"><width>20</width><height>10</height>" +
                      ButtonXml("ID_F1", 0, 0) + "</frame></xml>");
