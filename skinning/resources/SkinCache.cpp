@@ -1,33 +1,33 @@
 #include "skinning/resources/SkinCache.h"
 
+#include <zlib.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "platform/DurableFile.h"
 #include "platform/FileStamp.h"
 #include "platform/StartupTrace.h"
 
 namespace {
 
 // A texture entry: this header, each drawn text as its length in UTF-16 units and its
-// units, zero bytes up to a multiple of 16, then the picture's rows without padding.
-// Numbers in the machine's byte order.
-constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '1'};
+// units, then the picture's rows without padding. Numbers in the machine's byte order. The
+// checksum is the CRC-32 of everything after the header, so an entry damaged on the disk
+// is told from a sound one.
+constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '2'};
 struct TextureHeader {
     char magic[8];
     std::uint32_t width;
     std::uint32_t height;
     std::uint32_t textCount;
+    std::uint32_t checksum;
 };
 constexpr std::uint32_t kMaxTexts = 4096;
 
@@ -57,53 +57,15 @@ QString EntryFile(const QByteArray& key, const char* suffix) {
     return State().folder + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1String(suffix);
 }
 
-bool ReadExactly(QFile* file, void* into, qint64 size) {
-    return file->read(static_cast<char*>(into), size) == size;
+// Reads exactly `size` bytes into `into` and adds them to the checksum.
+bool ReadExactly(QFile* file, void* into, qint64 size, uLong* checksum = nullptr) {
+    if (file->read(static_cast<char*>(into), size) != size) return false;
+    if (checksum) *checksum = crc32_z(*checksum, static_cast<const Bytef*>(into), size_t(size));
+    return true;
 }
 
-// Where the rows start: after the texts, at the next multiple of 16 bytes, so that a
-// mapped picture is aligned as a picture in memory is.
-qint64 PixelOffset(qint64 afterTexts) {
-    return (afterTexts + 15) & ~qint64(15);
-}
-
-#ifdef Q_OS_UNIX
-struct Mapping {
-    void* base;
-    size_t length;
-};
-
-void Unmap(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->base, mapping->length);
-    delete mapping;
-}
-#endif
-
-// The rows at `offset` of the file. Where the system maps files, the picture is the file's
-// pages themselves, copy-on-write: nothing is copied, and pages a picture shares with the
-// system's file cache cost no more memory. (Entries are replaced by renaming, never
-// rewritten in place, so a mapped file stays as it was.)
-QImage ReadPixels(QFile* file, qint64 offset, int width, int height) {
-    const qint64 rowBytes = qint64(width) * 4;
-#ifdef Q_OS_UNIX
-    const auto length = size_t(offset + rowBytes * height);
-    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, file->handle(), 0);
-    if (base != MAP_FAILED) {
-        auto* mapping = new Mapping{base, length};
-        QImage mapped(static_cast<uchar*>(base) + offset, width, height, rowBytes,
-                      QImage::Format_ARGB32, Unmap, mapping);
-        if (!mapped.isNull()) return mapped;
-        Unmap(mapping);
-    }
-#endif
-    QImage picture(width, height, QImage::Format_ARGB32);
-    if (picture.isNull() || !file->seek(offset)) return {};
-    for (int y = 0; y < height; ++y)
-        if (!ReadExactly(file, picture.scanLine(y), rowBytes)) return {};
-    return picture;
-}
-
+// The entry is read into memory, never mapped: another program may cut the file short
+// while its picture is shown.
 std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     TextureHeader header{};
     if (!ReadExactly(file, &header, sizeof header)) return std::nullopt;
@@ -115,38 +77,49 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
 
     CachedTexture texture;
+    uLong checksum = crc32_z(0, nullptr, 0);
     const qint64 size = file->size();
     for (std::uint32_t i = 0; i < header.textCount; ++i) {
         std::uint32_t units = 0;
-        if (!ReadExactly(file, &units, sizeof units)) return std::nullopt;
+        if (!ReadExactly(file, &units, sizeof units, &checksum)) return std::nullopt;
         if (file->pos() + qint64(units) * 2 + pictureBytes > size) return std::nullopt;
         QString text(qsizetype(units), Qt::Uninitialized);
-        if (!ReadExactly(file, text.data(), qint64(units) * 2)) return std::nullopt;
+        if (!ReadExactly(file, text.data(), qint64(units) * 2, &checksum)) return std::nullopt;
         texture.drawnTexts.append(text);
     }
-    const qint64 offset = PixelOffset(file->pos());
-    if (offset + pictureBytes != size) return std::nullopt;
-    texture.picture = ReadPixels(file, offset, int(header.width), int(header.height));
-    if (texture.picture.isNull()) return std::nullopt;
+    if (file->pos() + pictureBytes != size) return std::nullopt;
+    texture.picture = QImage(int(header.width), int(header.height), QImage::Format_ARGB32);
+    if (texture.picture.isNull() || texture.picture.sizeInBytes() != pictureBytes ||
+        !ReadExactly(file, texture.picture.bits(), pictureBytes, &checksum) ||
+        checksum != header.checksum)
+        return std::nullopt;
     return texture;
 }
 
-void WriteTextureEntry(QIODevice* file, const QImage& picture, const QStringList& drawnTexts) {
+bool WriteTextureEntry(const QString& path, const QImage& picture, const QStringList& drawnTexts) {
+    QByteArray texts;
+    for (const QString& text : drawnTexts) {
+        const auto units = std::uint32_t(text.size());
+        texts.append(reinterpret_cast<const char*>(&units), sizeof units);
+        texts.append(reinterpret_cast<const char*>(text.constData()), qsizetype(units) * 2);
+    }
+    // Rows of 32-bit pixels are never padded: the picture is one block.
+    const QByteArrayView pixels(reinterpret_cast<const char*>(picture.constBits()),
+                                picture.sizeInBytes());
     TextureHeader header{};
     std::memcpy(header.magic, kTextureMagic, sizeof kTextureMagic);
     header.width = std::uint32_t(picture.width());
     header.height = std::uint32_t(picture.height());
     header.textCount = std::uint32_t(drawnTexts.size());
-    qint64 written = file->write(reinterpret_cast<const char*>(&header), sizeof header);
-    for (const QString& text : drawnTexts) {
-        const auto units = std::uint32_t(text.size());
-        written += file->write(reinterpret_cast<const char*>(&units), sizeof units);
-        written += file->write(reinterpret_cast<const char*>(text.constData()), qint64(units) * 2);
-    }
-    file->write(QByteArray(PixelOffset(written) - written, '\0'));
-    const qint64 rowBytes = qint64(picture.width()) * 4;
-    for (int y = 0; y < picture.height(); ++y)
-        file->write(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes);
+    uLong checksum = crc32_z(0, nullptr, 0);
+    checksum =
+        crc32_z(checksum, reinterpret_cast<const Bytef*>(texts.constData()), size_t(texts.size()));
+    checksum =
+        crc32_z(checksum, reinterpret_cast<const Bytef*>(pixels.data()), size_t(pixels.size()));
+    header.checksum = std::uint32_t(checksum);
+    return WriteFileDurably(
+        path,
+        {QByteArrayView(reinterpret_cast<const char*>(&header), sizeof header), texts, pixels});
 }
 
 void Keep(PendingEntry entry) {
@@ -156,10 +129,8 @@ void Keep(PendingEntry entry) {
 }
 
 bool WriteEntry(const PendingEntry& entry) {
-    QSaveFile file(entry.file);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!entry.picture.isNull()) WriteTextureEntry(&file, entry.picture, entry.drawnTexts);
-    return file.commit();
+    if (entry.picture.isNull()) return WriteFileDurably(entry.file, {});
+    return WriteTextureEntry(entry.file, entry.picture, entry.drawnTexts);
 }
 
 void MarkRecentlyUsed(const QString& path) {

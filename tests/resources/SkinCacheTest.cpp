@@ -1,11 +1,14 @@
 // The skin cache's folder: entries kept, read back, refused when damaged, and trimmed;
 // and the stamps that tell one skin file's content from another.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 
 #include "ZipFixtures.h"
@@ -105,7 +108,7 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
     QFile soundFile(EntryPath(Key("sound"), ".texture"));
     ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
     const QByteArray sound = soundFile.readAll();
-    // Header: 8 magic bytes, width, height, text count; then the text's length.
+    // Header: 8 magic bytes, width, height, text count, checksum; then the text's length.
     auto withNumber = [&](int at, std::uint32_t value) {
         QByteArray bytes = sound;
         std::memcpy(bytes.data() + at, &value, sizeof value);
@@ -132,7 +135,20 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
          }()},
         {"more texts than written", withNumber(16, 2)},
         {"far too many texts", withNumber(16, 0xFFFFFFFFu)},
-        {"a text longer than the file", withNumber(20, 0x7FFFFFFFu)},
+        {"a text longer than the file", withNumber(24, 0x7FFFFFFFu)},
+        {"a bit of a pixel flipped",
+         [&] {
+             QByteArray bytes = sound;
+             bytes[bytes.size() - 7] = char(bytes[bytes.size() - 7] ^ 0x10);
+             return bytes;
+         }()},
+        {"a bit of a text flipped",
+         [&] {
+             QByteArray bytes = sound;
+             const qsizetype text = bytes.indexOf(QByteArray("a\0b\0c\0", 6));
+             bytes[text + 2] = 'B';
+             return bytes;
+         }()},
     };
     for (const Case& c : cases) {
         const QByteArray key = Key(c.what);
@@ -147,6 +163,45 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
         const std::optional<CachedTexture> found = FindCachedTexture(key);
         ASSERT_TRUE(found) << c.what;
         EXPECT_EQ(found->picture, picture) << c.what;
+    }
+}
+
+TEST_F(SkinCacheFolder, APictureReadBackOutlivesItsEntryBeingCutShort) {
+    // Another program (a cleaner, a sync tool) may cut an entry short while the picture
+    // read from it is still shown.
+    const QImage picture = Pattern(587, 40, 3);
+    KeepTexture(Key("shown"), picture, {QStringLiteral("text")});
+    FlushSkinCache();
+    const std::optional<CachedTexture> found = FindCachedTexture(Key("shown"));
+    ASSERT_TRUE(found);
+    for (const qint64 length : {qint64(4096), qint64(0)}) {
+        QFile entry(EntryPath(Key("shown"), ".texture"));
+        ASSERT_TRUE(entry.resize(length));
+        EXPECT_EQ(found->picture, picture) << "every pixel still readable, cut to " << length;
+    }
+    EXPECT_FALSE(FindCachedTexture(Key("shown")));
+}
+
+TEST_F(SkinCacheFolder, AnEntryWhoseWriteFailsIsNeverPublished) {
+    // A full disk, as a file size limit makes it: the write stops part of the way through a
+    // row, or before the first byte.
+    const QImage wide = Pattern(6000, 2);
+    for (const rlim_t limit : {rlim_t(30000), rlim_t(0)}) {
+        SCOPED_TRACE(limit);
+        const QByteArray key = Key(("full " + std::to_string(limit)).c_str());
+        KeepTexture(key, wide, {});
+        struct rlimit previous {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        struct rlimit full = previous;
+        full.rlim_cur = limit;
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        FlushSkinCache();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+        EXPECT_FALSE(QFile::exists(EntryPath(key, ".texture")));
+        EXPECT_TRUE(Entries().isEmpty()) << Entries().join(' ').toStdString();
+        EXPECT_FALSE(FindCachedTexture(key));
     }
 }
 
@@ -246,11 +301,21 @@ TEST(SkinFileStamp, TellsContentApartWhereverItComesFrom) {
     ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
     loose.write(two);
     loose.close();
+    const QDateTime time = QDateTime::currentDateTimeUtc().addSecs(5);
     ASSERT_TRUE(loose.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(loose.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5),
-                                  QFileDevice::FileModificationTime));
+    ASSERT_TRUE(loose.setFileTime(time, QFileDevice::FileModificationTime));
     loose.close();
     EXPECT_NE(SkinFileStamp(QStringLiteral("pic.png")), looseStamp) << "edited, same size";
+    // Copied over with the time of the file before, as copies that keep times do.
+    const QByteArray edited = SkinFileStamp(QStringLiteral("pic.png"));
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write("third content");
+    loose.close();
+    ASSERT_TRUE(loose.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(loose.setFileTime(time, QFileDevice::FileModificationTime));
+    loose.close();
+    ASSERT_EQ(QFileInfo(loose).lastModified().toUTC(), time);
+    EXPECT_NE(SkinFileStamp(QStringLiteral("pic.png")), edited) << "same size, same time";
 
     CloseSkinArchive();
     SetSkinFolder(previousFolder);
