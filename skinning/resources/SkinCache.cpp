@@ -1,6 +1,6 @@
 #include "skinning/resources/SkinCache.h"
 
-#include <zlib.h>
+#include <xxhash.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,21 +13,23 @@
 
 #include "platform/DurableFile.h"
 #include "platform/FileStamp.h"
+#include "platform/PictureMemory.h"
 #include "platform/StartupTrace.h"
 
 namespace {
 
 // A texture entry: this header, each drawn text as its length in UTF-16 units and its
 // units, then the picture's rows without padding. Numbers in the machine's byte order. The
-// checksum is the CRC-32 of everything after the header, so an entry damaged on the disk
-// is told from a sound one.
+// checksum (XXH3, 64 bits, in two halves) covers everything after the header, so an entry
+// damaged on the disk is told from a sound one.
 constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '2'};
 struct TextureHeader {
     char magic[8];
     std::uint32_t width;
     std::uint32_t height;
     std::uint32_t textCount;
-    std::uint32_t checksum;
+    std::uint32_t checksumLow;
+    std::uint32_t checksumHigh;
 };
 constexpr std::uint32_t kMaxTexts = 4096;
 
@@ -57,10 +59,34 @@ QString EntryFile(const QByteArray& key, const char* suffix) {
     return State().folder + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1String(suffix);
 }
 
-// Reads exactly `size` bytes into `into` and adds them to the checksum.
-bool ReadExactly(QFile* file, void* into, qint64 size, uLong* checksum = nullptr) {
+// The checksum of an entry's bytes after its header, fed piece by piece.
+class CEntryChecksum {
+public:
+    CEntryChecksum() : m_state(XXH3_createState()) { XXH3_64bits_reset(m_state); }
+    ~CEntryChecksum() { XXH3_freeState(m_state); }
+    CEntryChecksum(const CEntryChecksum&) = delete;
+    CEntryChecksum& operator=(const CEntryChecksum&) = delete;
+
+    void Add(const void* bytes, qint64 size) { XXH3_64bits_update(m_state, bytes, size_t(size)); }
+    bool Matches(const TextureHeader& header) const {
+        const XXH64_hash_t sum = XXH3_64bits_digest(m_state);
+        return header.checksumLow == std::uint32_t(sum) &&
+               header.checksumHigh == std::uint32_t(sum >> 32);
+    }
+    void Into(TextureHeader* header) const {
+        const XXH64_hash_t sum = XXH3_64bits_digest(m_state);
+        header->checksumLow = std::uint32_t(sum);
+        header->checksumHigh = std::uint32_t(sum >> 32);
+    }
+
+private:
+    XXH3_state_t* m_state;
+};
+
+// Reads exactly `size` bytes into `into`, adding them to the checksum when given.
+bool ReadExactly(QFile* file, void* into, qint64 size, CEntryChecksum* checksum = nullptr) {
     if (file->read(static_cast<char*>(into), size) != size) return false;
-    if (checksum) *checksum = crc32_z(*checksum, static_cast<const Bytef*>(into), size_t(size));
+    if (checksum) checksum->Add(into, size);
     return true;
 }
 
@@ -77,7 +103,7 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
 
     CachedTexture texture;
-    uLong checksum = crc32_z(0, nullptr, 0);
+    CEntryChecksum checksum;
     const qint64 size = file->size();
     for (std::uint32_t i = 0; i < header.textCount; ++i) {
         std::uint32_t units = 0;
@@ -88,10 +114,11 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
         texture.drawnTexts.append(text);
     }
     if (file->pos() + pictureBytes != size) return std::nullopt;
-    texture.picture = QImage(int(header.width), int(header.height), QImage::Format_ARGB32);
+    texture.picture =
+        MakePicturePrepared(int(header.width), int(header.height), QImage::Format_ARGB32);
     if (texture.picture.isNull() || texture.picture.sizeInBytes() != pictureBytes ||
         !ReadExactly(file, texture.picture.bits(), pictureBytes, &checksum) ||
-        checksum != header.checksum)
+        !checksum.Matches(header))
         return std::nullopt;
     return texture;
 }
@@ -111,12 +138,10 @@ bool WriteTextureEntry(const QString& path, const QImage& picture, const QString
     header.width = std::uint32_t(picture.width());
     header.height = std::uint32_t(picture.height());
     header.textCount = std::uint32_t(drawnTexts.size());
-    uLong checksum = crc32_z(0, nullptr, 0);
-    checksum =
-        crc32_z(checksum, reinterpret_cast<const Bytef*>(texts.constData()), size_t(texts.size()));
-    checksum =
-        crc32_z(checksum, reinterpret_cast<const Bytef*>(pixels.data()), size_t(pixels.size()));
-    header.checksum = std::uint32_t(checksum);
+    CEntryChecksum checksum;
+    checksum.Add(texts.constData(), texts.size());
+    checksum.Add(pixels.data(), pixels.size());
+    checksum.Into(&header);
     return WriteFileDurably(
         path,
         {QByteArrayView(reinterpret_cast<const char*>(&header), sizeof header), texts, pixels});

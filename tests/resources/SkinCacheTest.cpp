@@ -108,7 +108,8 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
     QFile soundFile(EntryPath(Key("sound"), ".texture"));
     ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
     const QByteArray sound = soundFile.readAll();
-    // Header: 8 magic bytes, width, height, text count, checksum; then the text's length.
+    // Header: 8 magic bytes, width, height, text count, checksum (8 bytes); then the text's
+    // length.
     auto withNumber = [&](int at, std::uint32_t value) {
         QByteArray bytes = sound;
         std::memcpy(bytes.data() + at, &value, sizeof value);
@@ -135,7 +136,7 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
          }()},
         {"more texts than written", withNumber(16, 2)},
         {"far too many texts", withNumber(16, 0xFFFFFFFFu)},
-        {"a text longer than the file", withNumber(24, 0x7FFFFFFFu)},
+        {"a text longer than the file", withNumber(28, 0x7FFFFFFFu)},
         {"a bit of a pixel flipped",
          [&] {
              QByteArray bytes = sound;
