@@ -196,6 +196,10 @@ int CSkinSliderCtrl::ChannelLeft() const {
     return Client().left + static_cast<int>(KnobWidth() / 2);
 }
 
+int CSkinSliderCtrl::ChannelRight() const {
+    return Client().right - static_cast<int>(KnobWidth() / 2);
+}
+
 void CSkinSliderCtrl::DrawChannel(CDC* dc, const CRect& client) {
     const QImage* empty = StateBitmap(kSliderChannelEmpty);
     const QImage* full = StateBitmap(kSliderChannelFull);
@@ -203,8 +207,7 @@ void CSkinSliderCtrl::DrawChannel(CDC* dc, const CRect& client) {
         const int f = FullWidth(full->width(), m_rangeMin, m_rangeMax, m_position);
         DrawChannelPictures(dc, client, ChannelLeft(), f, *full, *empty);
     } else {
-        DrawPlainChannel(dc, client, ChannelLeft(),
-                         client.right - static_cast<int>(KnobWidth() / 2));
+        DrawPlainChannel(dc, client, ChannelLeft(), ChannelRight());
     }
 }
 
@@ -215,8 +218,7 @@ CSkinCtrlBase::FocusOutline CSkinSliderCtrl::FocusOutlineShape() const {
     if (empty && full)
         return {empty,
                 QRect(QPoint(ChannelLeft(), ChannelPicturesTop(client, *full)), empty->size())};
-    return {nullptr, PlainChannelRect(client, ChannelLeft(),
-                                      client.right - static_cast<int>(KnobWidth() / 2))};
+    return {nullptr, PlainChannelRect(client, ChannelLeft(), ChannelRight())};
 }
 
 void CSkinSliderCtrl::DrawKnob(CDC* dc) {

@@ -99,8 +99,9 @@ private:
     void DrawKnob(CDC* dc);
     // SetPos with position + step, without wrapping around at the ends of int.
     void StepBy(long long step);
-    // The channel's left edge: half a knob in from the client's.
+    // The channel's edges: half a knob in from the client's.
     int ChannelLeft() const;
+    int ChannelRight() const;
 
     int m_rangeMin = 0;
     int m_rangeMax = 100;
