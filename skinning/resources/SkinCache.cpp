@@ -1,5 +1,7 @@
 #include "skinning/resources/SkinCache.h"
 
+// The checksum's code is compiled in: no library to load at start-up.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -83,10 +86,18 @@ private:
     XXH3_state_t* m_state;
 };
 
-// Reads exactly `size` bytes into `into`, adding them to the checksum when given.
+// Reads exactly `size` bytes into `into`, adding them to the checksum when given. Large
+// reads go in pieces: the system copies 64 KiB pieces many times faster than one long
+// read, and each piece is checked while it is still in the processor's cache.
 bool ReadExactly(QFile* file, void* into, qint64 size, CEntryChecksum* checksum = nullptr) {
-    if (file->read(static_cast<char*>(into), size) != size) return false;
-    if (checksum) checksum->Add(into, size);
+    constexpr qint64 kPiece = 64 * 1024;
+    auto* bytes = static_cast<char*>(into);
+    for (qint64 done = 0; done < size;) {
+        const qint64 piece = std::min(kPiece, size - done);
+        if (file->read(bytes + done, piece) != piece) return false;
+        if (checksum) checksum->Add(bytes + done, piece);
+        done += piece;
+    }
     return true;
 }
 
