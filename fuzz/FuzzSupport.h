@@ -28,6 +28,25 @@ QString InputSkinText(const std::uint8_t* data, std::size_t size);
 void ForEachSkinNode(const std::uint8_t* data, std::size_t size, const char* pattern,
                      const std::function<void(pugi::xml_node)>& read);
 
+// The input read as the choices of a target that makes its own skin text from them: each
+// Next() is the next byte, 0 once the input is used up, so a short input stands for
+// defaults throughout.
+class CFuzzChoices {
+public:
+    CFuzzChoices(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    std::uint8_t Next() { return m_at < m_size ? m_data[m_at++] : 0; }
+    // One of the choices, by the next byte.
+    template <class T, std::size_t N>
+    const T& Pick(const T (&choices)[N]) {
+        return choices[Next() % N];
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
 // Inputs beyond this many bytes are skipped: the readers are linear in their input, and long
 // inputs only slow the search down.
 constexpr std::size_t kMaxFuzzInput = 64 * 1024;

@@ -5,7 +5,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 #include "platform/NativeWindow.h"
 #include "platform/StartupTrace.h"
@@ -13,10 +14,16 @@
 
 namespace {
 
-// Every CWnd object alive, so that a window a handler may have deleted can be recognised.
-std::unordered_set<const CWnd*>& LiveWindows() {
-    static std::unordered_set<const CWnd*> live;
+// Every CWnd object alive, each with the number it was made as, so that a window a
+// handler may have deleted can be recognised even when a new one takes its address.
+std::unordered_map<const CWnd*, std::uint64_t>& LiveWindows() {
+    static std::unordered_map<const CWnd*, std::uint64_t> live;
     return live;
+}
+
+std::uint64_t LiveSerial(const CWnd* wnd) {
+    const auto it = LiveWindows().find(wnd);
+    return it == LiveWindows().end() ? 0 : it->second;
 }
 
 template <typename T>
@@ -27,7 +34,8 @@ void Erase(std::vector<T*>& list, T* item) {
 }  // namespace
 
 CWnd::CWnd() {
-    LiveWindows().insert(this);
+    static std::uint64_t made = 0;
+    LiveWindows()[this] = ++made;
 }
 
 CWnd::~CWnd() {
@@ -41,6 +49,16 @@ bool CWnd::IsWindow(const CWnd* wnd) {
 
 QWidget* CWnd::Widget() const {
     return m_widget.data();
+}
+
+CWndWatch::CWndWatch(const CWnd* wnd) : m_wnd(wnd), m_serial(LiveSerial(wnd)) {}
+
+bool CWndWatch::Alive() const {
+    return m_serial != 0 && LiveSerial(m_wnd) == m_serial;
+}
+
+bool CWndWatch::Exists() const {
+    return Alive() && m_wnd->Widget();
 }
 
 // ---- Creation and destruction -----------------------------------------------------------

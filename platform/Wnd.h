@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -438,6 +439,21 @@ private:
     static CWnd* s_active;                  // the active top-level window, if ours
     static std::vector<CWnd*> s_topLevels;  // every top-level window, in creation order
     static std::vector<CWnd*> s_activated;  // those ever active, least recently first
+};
+
+// Watches a window object across a call that may destroy it, such as a message to its
+// parent whose handler rebuilds the dialog and with it every control. Alive() turns
+// false once the object is deleted, Exists() once its window is destroyed as well; both
+// stay false even when a new window is made at the deleted one's address.
+class CWndWatch {
+public:
+    explicit CWndWatch(const CWnd* wnd);
+    bool Alive() const;
+    bool Exists() const;
+
+private:
+    const CWnd* m_wnd;
+    std::uint64_t m_serial;  // 0: not a live window when the watch began
 };
 
 // Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is down with the key being

@@ -11,9 +11,12 @@
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_widget) return 0;
+    // The handler may delete this very object (a parent that rebuilds its controls while
+    // one of them tells it something): nothing of it is touched after that.
+    const CWndWatch self(this);
     m_messageStack.push_back({msg, wParam, lParam});
     const LRESULT result = WindowProc(msg, wParam, lParam);
-    m_messageStack.pop_back();
+    if (self.Alive()) m_messageStack.pop_back();
     return result;
 }
 

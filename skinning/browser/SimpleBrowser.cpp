@@ -56,7 +56,7 @@ private:
 };
 
 void LoadBrowserRecord(pugi::xml_node element, BrowserRecord& record) {
-    LoadWithInherit(element, "browser", [&record](pugi::xml_node own) {
+    LoadRecordWithInherit(element, "browser", record, [](pugi::xml_node own, auto& record) {
         ApplyIdRule(own, record.id);
         XmlReadExtent(own, "offsetx", record.x);
         XmlReadExtent(own, "offsety", record.y);

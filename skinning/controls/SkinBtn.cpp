@@ -48,7 +48,7 @@ QString CommandName(UINT id) {
 }  // namespace
 
 void LoadButtonRecord(pugi::xml_node element, SkinButtonRecord& record) {
-    LoadWithInherit(element, "button", [&record](pugi::xml_node own) {
+    LoadRecordWithInherit(element, "button", record, [](pugi::xml_node own, auto& record) {
         XmlReadInt(own, "ignoretexturealphaforclicks", record.ignoreAlpha);
         XmlReadInt(own, "pushbutton", record.toggle);
         XmlReadInt(own, "autorepeat", record.repeatInterval);
@@ -184,7 +184,10 @@ void CSkinBtn::OnCaptureChanged(CWnd* newCapture) {
 void CSkinBtn::OnTimer(UINT id) {
     if (m_repeatTimer != 0 && id == m_repeatTimer) {
         if (m_toggle) m_checked = !m_checked;
-        NotifyClick(false);  // handled before the next tick
+        // Handled before the next tick; the parent may destroy the button meanwhile.
+        const CWndWatch self(this);
+        NotifyClick(false);
+        if (!self.Exists()) return;
     }
     Default();
 }

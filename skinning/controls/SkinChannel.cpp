@@ -51,17 +51,26 @@ void DrawChannelPictures(CDC* dc, const CRect& client, int x0, int f, const QIma
                          const QImage& empty) {
     QPainter* painter = dc ? dc->Painter() : nullptr;
     if (!painter) return;
-    const int y0 = (client.bottom - client.top) / 2 - full.height() / 2 + client.top;
+    const int y0 = ChannelPicturesTop(client, full);
     if (f > 0) painter->drawImage(QPoint(x0, y0), full, QRect(0, 0, f, full.height()));
     if (f < empty.width())
         painter->drawImage(QPoint(x0 + f, y0), empty,
                            QRect(f, 0, empty.width() - f, empty.height()));
 }
 
+int ChannelPicturesTop(const CRect& client, const QImage& full) {
+    return (client.bottom - client.top) / 2 - full.height() / 2 + client.top;
+}
+
 void DrawPlainChannel(CDC* dc, const CRect& client, int left, int right) {
     if (!dc) return;
+    const QRect bar = PlainChannelRect(client, left, right);
+    dc->Rectangle(left, bar.top(), right, bar.bottom() + 1);
+}
+
+QRect PlainChannelRect(const CRect& client, int left, int right) {
     const int middle = client.top + (client.bottom - client.top) / 2;
-    dc->Rectangle(left, middle - 5, right, middle + 5);
+    return QRect(QPoint(left, middle - 5), QPoint(right - 1, middle + 4));
 }
 
 void NoteChannelPairing(pugi::xml_node element, const char* emptyState, const QImage* empty,

@@ -53,13 +53,18 @@ int FullWidth(int fullWidth, int minimum, int maximum, int position);
 
 // Draws the channel with its left edge at x0: columns [0, f) of the full picture, then
 // columns [f, its width) of the empty picture right after them, both with their top at
-// (B - T) / 2 - full height / 2 + T of the client rectangle.
+// ChannelPicturesTop.
 void DrawChannelPictures(CDC* dc, const CRect& client, int x0, int f, const QImage& full,
                          const QImage& empty);
+// Where both channel pictures have their top: (B - T) / 2 - full height / 2 + T of the
+// client rectangle.
+int ChannelPicturesTop(const CRect& client, const QImage& full);
 
-// The plain channel: a rectangle with the context's pen and brush from left to right,
-// 10 pixels high, centred vertically in the client rectangle.
+// The plain channel: a rectangle with the context's pen and brush over PlainChannelRect.
 void DrawPlainChannel(CDC* dc, const CRect& client, int left, int right);
+// The plain channel's rectangle: from left to right, 10 pixels high, centred vertically
+// in the client rectangle.
+QRect PlainChannelRect(const CRect& client, int left, int right);
 
 // Tells the skin checker when the two channel pictures of `element` break their pairing:
 // one without the other (the plain bar is drawn instead), or two of different sizes.

@@ -16,7 +16,7 @@ constexpr qint64 kMaxDropListSide = 8192;
 constexpr SkinStateName kComboStates[] = {{"normal", kComboNormal}, {"hover", kComboHover}};
 
 void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
-    LoadStatic(element, record);
+    LoadStaticPart(element, record);
     XmlReadExtent(element, "droplist/itemheight", record.rowHeight);
     XmlReadExtent(element, "droplist/paddingleft", record.rowPaddingLeft);
     XmlReadExtent(element, "droplist/paddingright", record.rowPaddingRight);
@@ -32,8 +32,7 @@ void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
 }  // namespace
 
 void LoadCombo(pugi::xml_node element, SkinComboRecord& record) {
-    LoadWithInherit(element, "combobox",
-                    [&record](pugi::xml_node own) { LoadOwnCombo(own, record); });
+    LoadRecordWithInherit(element, "combobox", record, LoadOwnCombo);
     const auto normal = record.comboPictures.find(kComboNormal);
     if (normal == record.comboPictures.end()) return;
     if (record.width == 0) record.width = static_cast<UINT>(normal->second.width());
@@ -96,7 +95,8 @@ void CSkinCombo::OpenDropList(bool byClick) {
     NotifyExpanded();
 }
 
-void CSkinCombo::CloseDropList() {
+void CSkinCombo::CloseDropList(bool forItsOutcome) {
+    m_lateOutcomes += m_dropList->OutcomesPosted() - (forItsOutcome ? 1 : 0);
     m_dropList.reset();
     Invalidate(true);
     NotifyExpanded();
@@ -124,10 +124,15 @@ void CSkinCombo::CommitOutcome(int row) {
 
 bool CSkinCombo::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) != CSkinComboList::kOutcome) return CSkinStatic::OnCommand(wParam, lParam);
-    // An outcome of a list closed meanwhile (by a click on the combo) is nothing now.
+    // An outcome of a list closed meanwhile (by a click on the combo) is nothing now, even
+    // when the list open now took the closed one's place in memory.
+    if (m_lateOutcomes > 0) {
+        --m_lateOutcomes;
+        return true;
+    }
     if (m_dropList && FromLParam(lParam) == m_dropList.get()) {
         CommitOutcome(m_dropList->CurrentRow());
-        CloseDropList();
+        CloseDropList(true);
     }
     return true;
 }
@@ -169,6 +174,7 @@ UINT CSkinCombo::OnGetDlgCode() {
 
 void CSkinCombo::OnDestroy() {
     m_dropList.reset();  // the list must not outlive the combo it reports to
+    m_lateOutcomes = 0;  // what was posted to the window goes with it
     Default();
 }
 

@@ -31,7 +31,7 @@ struct SkinComboRecord : SkinStaticRecord {
 
 // Reads a combobox element into the record: the combobox it inherits from
 // (//combobox[@name=...]) first, then for each element of that chain the static part
-// (LoadStatic), `droplist/itemheight`, `droplist/paddingleft` and `paddingright`, the
+// (LoadStaticPart), `droplist/itemheight`, `droplist/paddingleft` and `paddingright`, the
 // items and the "normal" and "hover" textures (any other state name counts as normal; a
 // texture without a state shows "No state defined for combobox texture."). A width or
 // height still 0 at the end is the normal picture's, so the textures may come in any
@@ -86,11 +86,15 @@ protected:
 
 private:
     void OpenDropList(bool byClick);
-    void CloseDropList();
+    // Destroys the open list; `forItsOutcome` when handling one of the outcomes it posted.
+    void CloseDropList(bool forItsOutcome = false);
     void CommitOutcome(int row);
     void NotifyExpanded();
 
     std::unique_ptr<CSkinComboList> m_dropList;
+    // Outcomes posted by lists closed meanwhile, still on their way: each is nothing now.
+    // They arrive before any outcome of a list opened later, which posts after them.
+    int m_lateOutcomes = 0;
     int m_selection = -1;
     QStringList m_items;
     UINT m_rowHeight = 0;

@@ -62,6 +62,7 @@ void CSkinComboList::DrawControl(CDC* dc, const CRect& rect) {
 
 // Posted, so the combo destroys the list only after the list's own handler has returned.
 void CSkinComboList::PostOutcome() {
+    ++m_outcomesPosted;
     m_owner.PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), kOutcome),
                         ToLParam(this));
 }

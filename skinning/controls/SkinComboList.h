@@ -33,6 +33,8 @@ public:
     const QStringList& Items() const { return m_items; }
     // Off for a list that no click opened: its first release outside it cancels too.
     void SetFirstReleasePending(bool pending) { m_firstReleasePending = pending; }
+    // How many outcomes the list has posted so far.
+    int OutcomesPosted() const { return m_outcomesPosted; }
 
     // Nothing lies behind a pop-up to show through it.
     void PaintBackground(CDC* dc, const CRect& rect) override;
@@ -67,4 +69,5 @@ private:
     UINT m_rowHeight = 12;
     QStringList m_items;
     int m_currentRow = -1;
+    int m_outcomesPosted = 0;
 };

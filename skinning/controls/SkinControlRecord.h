@@ -19,6 +19,9 @@
 class CSkinCtrlBase;
 class CWnd;
 
+// A kind's loader (LoadButtonRecord, LoadSlider, ...) replaces the whole record with what
+// its element gives. In a window build, what each element gives is loaded once and shared
+// by every element that inherits it (LoadRecordWithInherit).
 struct SkinControlRecord {
     UINT id = 0;
     UINT x = 0;  // offsets within the parent

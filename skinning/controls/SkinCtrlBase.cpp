@@ -9,6 +9,7 @@
 #include "skinning/controls/SkinDialog.h"
 #include "skinning/imaging/FocusRing.h"
 #include "skinning/imaging/MemDC2.h"
+#include "skinning/imaging/PictureOps.h"
 
 namespace {
 
@@ -98,14 +99,19 @@ void CSkinCtrlBase::DrawFocusRing(CDC* dc) {
     if (!dc || !dc->Painter()) return;
     CRect client;
     GetClientRect(&client);
-    const QImage* outline = FocusOutlinePicture();
-    const qint64 outlineKey = outline ? outline->cacheKey() : 0;
-    const QRgb colour = FocusRingColour();
     const QSize size(client.Width(), client.Height());
+    const FocusOutline outline = FocusOutlineShape();
+    const qint64 outlineKey = outline.picture ? outline.picture->cacheKey() : 0;
+    const QRgb colour = FocusRingColour();
     if (m_focusRing.picture.size() != size || m_focusRing.outlineKey != outlineKey ||
-        m_focusRing.colour != colour) {
-        m_focusRing = {outlineKey, colour,
-                       MakeFocusRing(outline ? *outline : QImage(), size, colour)};
+        m_focusRing.place != outline.place || m_focusRing.colour != colour) {
+        QImage shape;
+        if (outline.picture)
+            shape = *outline.picture;
+        else if (!outline.place.isEmpty())
+            shape = MakePicture(outline.place.width(), outline.place.height(), 0xFF000000u);
+        m_focusRing = {outlineKey, outline.place, colour,
+                       MakeFocusRing(shape, size, colour, outline.place.topLeft())};
     }
     if (!m_focusRing.picture.isNull()) dc->Painter()->drawImage(0, 0, m_focusRing.picture);
 }
@@ -197,75 +203,104 @@ LRESULT CSkinCtrlBase::OnThemeChanged() {
     return 0;
 }
 
-void CSkinCtrlBase::PaintBackground(CDC* dc, const CRect&) {
+void CSkinCtrlBase::PaintBackground(CDC* dc, const CRect& rect) {
     if (m_backgroundStale) {
         m_capturing = true;
         m_backgroundStale = false;
+        const CWndWatch self(this);
         CaptureParentBackground();
+        if (!self.Alive()) return;
         m_capturing = false;
     }
-    if (m_cachedBackground && dc && dc->Painter())
-        dc->Painter()->drawPixmap(0, 0, *m_cachedBackground);
+    QPainter* painter = dc ? dc->Painter() : nullptr;
+    if (!painter) return;
+    if (m_beyondParentFill) {
+        // Where the control reaches beyond its parent: no picture, only the colour.
+        painter->save();
+        painter->setClipRegion(QRegion(rect.ToQRect()).subtracted(QRegion(m_parentImage)),
+                               Qt::IntersectClip);
+        painter->fillRect(rect.ToQRect(), QColor::fromRgba(*m_beyondParentFill));
+        painter->restore();
+    }
+    if (m_cachedBackground) painter->drawPixmap(m_backgroundAt, *m_cachedBackground);
+}
+
+QRect CSkinCtrlBase::VisibleClientRect() const {
+    CRect window;
+    GetWindowRect(&window);
+    QRect visible = window.ToQRect();
+    for (const CWnd* above = GetParent(); above && !visible.isEmpty(); above = above->GetParent()) {
+        CRect client;
+        above->GetClientRect(&client);
+        CPoint origin(0, 0);
+        above->ClientToScreen(&origin);
+        visible &= client.ToQRect().translated(origin.x, origin.y);
+    }
+    return visible.translated(-window.left, -window.top);
 }
 
 void CSkinCtrlBase::CaptureParentBackground() {
+    m_cachedBackground.reset();
+    m_beyondParentFill.reset();
     CWnd* parent = GetParent();
     if (!parent) return;
 
     CRect parentRect;
     parent->GetWindowRect(&parentRect);
-    const QRect image(0, 0, std::max(parentRect.Width(), 1), std::max(parentRect.Height(), 1));
     CRect controlRect;
     GetWindowRect(&controlRect);
     parent->ScreenToClient(&controlRect);
     CRect client;
     GetClientRect(&client);
-    const QRect area(controlRect.left, controlRect.top, client.Width(), client.Height());
-
-    // The parent prints into a fresh screen-compatible bitmap of its own size; only the
-    // control's part of it is ever made, shifted to the bitmap's origin.
-    QImage captured(std::max(area.width(), 1), std::max(area.height(), 1), QImage::Format_RGB32);
-    captured.fill(Qt::black);
-    {
-        CImageDC memDC(&captured);
-        memDC.Painter()->translate(-area.topLeft());
-        memDC.Painter()->setClipRect(image);
-        parent->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&memDC)),
-                            PRF_CLIENT);
-    }
-
-    m_cachedBackground.reset();
-    if (image.contains(area.topLeft()) && image.contains(area.bottomRight())) {
-        m_cachedBackground = QPixmap::fromImage(std::move(captured));
-    } else {
-        // Beyond the parent's bitmap: capture again at every paint, and show where.
+    // The parent's image and the control, in the control's client coordinates.
+    m_parentImage = QRect(-controlRect.left, -controlRect.top, std::max(parentRect.Width(), 1),
+                          std::max(parentRect.Height(), 1));
+    const QRect whole = client.ToQRect();
+    // Only what can show is captured: however large the control, never more than the
+    // window around it.
+    const QRect visible = VisibleClientRect() & m_parentImage;
+    const bool beyondParent = !whole.isEmpty() && !m_parentImage.contains(whole);
+    if (beyondParent || visible != whole) {
+        // Part of it cannot show, or lies beyond the parent's image: capture again at
+        // every paint, as the part that shows may change, and show where it lies beyond.
         m_backgroundStale = true;
-        QImage picture(std::max(area.width(), 1), std::max(area.height(), 1),
-                       QImage::Format_ARGB32);
-        picture.fill(NextDebugColour());
-        const QRect inside = area.intersected(image);
-        if (!inside.isEmpty()) {
-            QPainter painter(&picture);
-            painter.drawImage(inside.topLeft() - area.topLeft(), captured,
-                              inside.translated(-area.topLeft()));
+        if (beyondParent) m_beyondParentFill = NextDebugColour();
+    }
+    if (!visible.isEmpty()) {
+        // The parent prints into a fresh screen-compatible bitmap; only the visible part
+        // of the control is ever made, shifted to the bitmap's origin.
+        QImage captured(visible.size(), QImage::Format_RGB32);
+        if (captured.isNull()) return;  // too large to make: the control shows no background
+        captured.fill(Qt::black);
+        {
+            CImageDC memDC(&captured);
+            if (QPainter* painter = memDC.Painter()) {
+                painter->translate(-controlRect.left - visible.left(),
+                                   -controlRect.top - visible.top());
+                const CWndWatch self(this);
+                parent->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(static_cast<CDC*>(&memDC)),
+                                    PRF_CLIENT);
+                if (!self.Alive()) return;
+            }
         }
-        m_cachedBackground = QPixmap::fromImage(picture);
+        m_cachedBackground = QPixmap::fromImage(std::move(captured));
+        m_backgroundAt = visible.topLeft();
     }
     SendToDescendants(this, WM_THEMECHANGED);
 }
 
 // ---- Hover ------------------------------------------------------------------------------
 
-void CSkinCtrlBase::OnMouseMove(UINT, CPoint point) {
+bool CSkinCtrlBase::UpdateHover(CPoint point) {
     const bool inside = HitTest(point.x, point.y);
-    if (inside && !m_hover) {
-        m_hover = true;
-        TrackMouseEvent(TME_LEAVE);
-        Invalidate(true);
-    } else if (!inside && m_hover) {
-        m_hover = false;
-        Invalidate(true);
-    }
+    if (inside == m_hover) return false;
+    m_hover = inside;
+    if (inside) TrackMouseEvent(TME_LEAVE);
+    return true;
+}
+
+void CSkinCtrlBase::OnMouseMove(UINT, CPoint point) {
+    if (UpdateHover(point)) Invalidate(true);
     Default();
 }
 

@@ -64,9 +64,21 @@ protected:
     virtual bool IsLabel() const { return false; }
     virtual QString LabelForId() const { return {}; }
 
-    // The picture whose outline the focus ring follows, drawn at (0, 0): the state 0
-    // picture unless the kind says otherwise; none gives the control's rectangle.
-    virtual const QImage* FocusOutlinePicture() const { return StateBitmap(0); }
+
+    // Where the focus ring runs: along the outline of `picture` with its top-left corner
+    // at `place`'s, or without a picture along the inside of `place`. An empty place
+    // stands for the control's rectangle and puts the picture at (0, 0).
+    struct FocusOutline {
+        const QImage* picture = nullptr;
+        QRect place;
+    };
+    // The state 0 picture at (0, 0) unless the kind says otherwise.
+    virtual FocusOutline FocusOutlineShape() const { return {StateBitmap(0), {}}; }
+
+    // Hover tracking for a pointer at `point`: sets the hover flag over a point HitTest
+    // accepts (and asks for the leave notification), clears it elsewhere. True when the
+    // flag changed.
+    bool UpdateHover(CPoint point);
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
@@ -78,6 +90,9 @@ protected:
 
 private:
     void CaptureParentBackground();
+    // The part of the client area that the parent and every window above it leave
+    // visible, in client coordinates; empty when none.
+    QRect VisibleClientRect() const;
     void DrawFocusRing(CDC* dc);
     QRgb FocusRingColour();
 
@@ -85,13 +100,21 @@ private:
     bool m_hover = false;
     QString m_windowClassName;
     bool m_backgroundStale = true;
+    // The parent's image under the visible part of the control, which lies at
+    // m_backgroundAt (client coordinates); nothing of the parent beyond that is captured.
     std::optional<QPixmap> m_cachedBackground;
+    QPoint m_backgroundAt;
+    // Where the control reaches beyond its parent's image, the debug colour of the last
+    // capture fills it.
+    std::optional<QRgb> m_beyondParentFill;
+    QRect m_parentImage;  // the parent's image, in client coordinates, at the last capture
     std::map<WORD, QImage> m_stateTextures;
     QString m_accessibleName;
     QString m_skinId;
     // The focus ring last drawn, made again when the outline, size or colour change.
     struct FocusRing {
         qint64 outlineKey = 0;
+        QRect place;
         QRgb colour = 0;
         QImage picture;
     } m_focusRing;

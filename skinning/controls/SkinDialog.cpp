@@ -12,6 +12,7 @@
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/SkinDocument.h"
 #include "skinning/resources/SkinError.h"
+#include "skinning/resources/SkinLoadCache.h"
 #include "skinning/resources/SkinXml.h"
 
 CSkinDialog::CSkinDialog(DialogTemplate dialogTemplate, CWnd* parent)
@@ -37,6 +38,8 @@ void CSkinDialog::BuildFromSkin(QString skinText, QString windowId) {
 
 bool CSkinDialog::BuildFromDocument(const CSkinDocument& document, const QString& windowId) {
     DestroyControls();
+    // Each element is loaded once in the build, however many others build on it.
+    const CSkinLoadScope loads(document.Root());
     try {
         const pugi::xml_node window =
             XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});

@@ -69,8 +69,8 @@ void Beep() {
 }  // namespace
 
 void LoadEdit(pugi::xml_node element, SkinEditRecord& record) {
-    LoadWithInherit(element, "edit", [&record](pugi::xml_node own) {
-        LoadStatic(own, record);
+    LoadRecordWithInherit(element, "edit", record, [](pugi::xml_node own, auto& record) {
+        LoadStaticPart(own, record);
         XmlReadInt(own, "numeric", record.numeric);
         XmlReadInt(own, "maxlength", record.maxLength);
     });

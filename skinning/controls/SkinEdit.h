@@ -16,7 +16,7 @@ struct SkinEditRecord : SkinStaticRecord {
 };
 
 // Reads an edit element into the record: for each element of its edit inherit chain
-// (//edit[@name=...], deepest first) the static part (LoadStatic, which follows the static
+// (//edit[@name=...], deepest first) the static part (LoadStaticPart, which follows the static
 // of the same name), then numeric and maxlength.
 void LoadEdit(pugi::xml_node element, SkinEditRecord& record);
 

@@ -32,17 +32,22 @@ void LoadOwnFrame(pugi::xml_node element, SkinFrameRecord& record) {
 }  // namespace
 
 void LoadFrameRecord(pugi::xml_node element, SkinFrameRecord& record) {
-    LoadWithInherit(element, "frame", [&record](pugi::xml_node own) { LoadOwnFrame(own, record); });
+    LoadRecordWithInherit(element, "frame", record, LoadOwnFrame);
 }
 
 void CreateFrameChildren(pugi::xml_node element, CSkinFrame* frame) {
-    CInheritChainGuard guard(element, "frame children");
-    if (!guard.Entered() || !frame) return;
-    if (const pugi::xml_node base = FindInheritBase(element, "frame"))
-        CreateFrameChildren(base, frame);
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (std::unique_ptr<CWnd> control = CreateFrameControl(child, frame))
-            frame->AddControl(std::move(control));
+    if (!frame) return;
+    // The chain as the record loader walks it, without recursion: a chain of any length
+    // costs no stack.
+    CInheritChainGuards guards("frame children");
+    const std::vector<pugi::xml_node> chain = CollectInheritChain(
+        element, guards, [](pugi::xml_node e) { return FindInheritBase(e, "frame"); });
+    for (size_t i = chain.size(); i-- > 0;) {
+        for (pugi::xml_node child = chain[i].first_child(); child; child = child.next_sibling()) {
+            if (std::unique_ptr<CWnd> control = CreateFrameControl(child, frame))
+                frame->AddControl(std::move(control));
+        }
+        guards.LeaveLast();
     }
 }
 
@@ -80,13 +85,17 @@ void CSkinFrame::DrawControl(CDC* dc, const CRect& rect) {
 
 void CSkinFrame::OnMouseMove(UINT, CPoint) {}
 
+// The parent may destroy the frame while it handles what the frame passes on (a dialog
+// rebuilding itself on a command): the frame then returns at once.
 void CSkinFrame::OnLButtonDown(UINT flags, CPoint point) {
+    const CWndWatch self(this);
     if (CWnd* parent = GetParent())
         parent->SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
-    Default();
+    if (self.Exists()) Default();
 }
 
 bool CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const CWndWatch self(this);
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, wParam, lParam);
-    return CSkinCtrlBase::OnCommand(wParam, lParam);
+    return self.Exists() ? CSkinCtrlBase::OnCommand(wParam, lParam) : true;
 }

@@ -14,7 +14,7 @@ constexpr QRgb kWash = 0x8FFFFFFFu;
 constexpr QRgb kRowFill = 0x80000000u;
 
 void LoadOwnListBox(pugi::xml_node element, SkinListBoxRecord& record) {
-    LoadStatic(element, record);
+    LoadStaticPart(element, record);
     XmlReadExtent(element, "itemheight", record.itemHeight);
     if (const pugi::xml_node color = XmlSelectSingleNode(element, "selectedcolor"))
         record.selectedColor = ReadColor(color);
@@ -24,8 +24,7 @@ void LoadOwnListBox(pugi::xml_node element, SkinListBoxRecord& record) {
 }  // namespace
 
 void LoadListBox(pugi::xml_node element, SkinListBoxRecord& record) {
-    LoadWithInherit(element, "listbox",
-                    [&record](pugi::xml_node own) { LoadOwnListBox(own, record); });
+    LoadRecordWithInherit(element, "listbox", record, LoadOwnListBox);
 }
 
 CSkinListBox::CSkinListBox() : CSkinCtrlBase(QStringLiteral("SkinListBox")) {}

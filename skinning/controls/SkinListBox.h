@@ -23,7 +23,7 @@ struct SkinListBoxRecord : SkinStaticRecord {
 
 // Reads a listbox element into the record: the listbox it inherits from
 // (//listbox[@name=...]) first, then for each element of that chain the static part
-// (LoadStatic), `itemheight`, `selectedcolor` and the items. A value the element does not
+// (LoadStaticPart), `itemheight`, `selectedcolor` and the items. A value the element does not
 // give keeps what the chain gave before it.
 void LoadListBox(pugi::xml_node element, SkinListBoxRecord& record);
 

@@ -15,7 +15,7 @@ constexpr SkinStateName kProgressStates[] = {{"empty", kProgressEmpty}, {"full",
 }  // namespace
 
 void LoadProgressbar(pugi::xml_node element, ProgressbarDesc& record) {
-    LoadWithInherit(element, "progressbar", [&record](pugi::xml_node own) {
+    LoadRecordWithInherit(element, "progressbar", record, [](pugi::xml_node own, auto& record) {
         ApplyIdRule(own, record.id);
         LoadCommonControlItems(own, record);
         ReadTabStopFlag(own, record);

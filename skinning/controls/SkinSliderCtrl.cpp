@@ -36,7 +36,7 @@ void SizeFromPictures(SliderDesc& record) {
 }  // namespace
 
 void LoadSlider(pugi::xml_node element, SliderDesc& record) {
-    LoadWithInherit(element, "slider", [&record](pugi::xml_node own) {
+    LoadRecordWithInherit(element, "slider", record, [](pugi::xml_node own, auto& record) {
         // Sliders alone read an id that names no registered control as a number.
         ApplyIdRule(own, record.id, IdText::NameOrNumber);
         LoadCommonControlItems(own, record);
@@ -84,8 +84,11 @@ void CSkinSliderCtrl::SetPos(int value) {
     m_position = value;
     if (!GetSafeHwnd()) return;
     if (CWnd* parent = GetParent()) {
+        // The parent may destroy the slider while it handles the message.
+        const CWndWatch self(this);
         parent->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(m_position)),
                             ToLParam(this));
+        if (!self.Exists()) return;
     }
     Invalidate(true);
     NotifyAccessible(QAccessible::ValueChanged);
@@ -103,9 +106,11 @@ bool CSkinSliderCtrl::SetAccessibleRangeValue(double value) {
 void CSkinSliderCtrl::SetRange(int minimum, int maximum) {
     m_rangeMin = minimum;
     m_rangeMax = maximum;
+    const CWndWatch self(this);
     if (m_position < m_rangeMin) SetPos(m_rangeMin);
+    if (!self.Alive()) return;
     if (m_position > m_rangeMax) SetPos(m_rangeMax);
-    Invalidate(true);
+    if (self.Alive()) Invalidate(true);
 }
 
 void CSkinSliderCtrl::StepBy(long long step) {
@@ -187,16 +192,33 @@ void CSkinSliderCtrl::DrawControl(CDC* dc, const CRect&) {
     painter->restore();
 }
 
+int CSkinSliderCtrl::ChannelLeft() const {
+    return Client().left + static_cast<int>(KnobWidth() / 2);
+}
+
+int CSkinSliderCtrl::ChannelRight() const {
+    return Client().right - static_cast<int>(KnobWidth() / 2);
+}
+
 void CSkinSliderCtrl::DrawChannel(CDC* dc, const CRect& client) {
-    const int halfKnob = static_cast<int>(KnobWidth() / 2);
     const QImage* empty = StateBitmap(kSliderChannelEmpty);
     const QImage* full = StateBitmap(kSliderChannelFull);
     if (empty && full) {
         const int f = FullWidth(full->width(), m_rangeMin, m_rangeMax, m_position);
-        DrawChannelPictures(dc, client, client.left + halfKnob, f, *full, *empty);
+        DrawChannelPictures(dc, client, ChannelLeft(), f, *full, *empty);
     } else {
-        DrawPlainChannel(dc, client, client.left + halfKnob, client.right - halfKnob);
+        DrawPlainChannel(dc, client, ChannelLeft(), ChannelRight());
     }
+}
+
+CSkinCtrlBase::FocusOutline CSkinSliderCtrl::FocusOutlineShape() const {
+    const CRect client = Client();
+    const QImage* empty = StateBitmap(kSliderChannelEmpty);
+    const QImage* full = StateBitmap(kSliderChannelFull);
+    if (empty && full)
+        return {empty,
+                QRect(QPoint(ChannelLeft(), ChannelPicturesTop(client, *full)), empty->size())};
+    return {nullptr, PlainChannelRect(client, ChannelLeft(), ChannelRight())};
 }
 
 void CSkinSliderCtrl::DrawKnob(CDC* dc) {
@@ -223,12 +245,15 @@ void CSkinSliderCtrl::DrawKnob(CDC* dc) {
 
 // ---- Input ------------------------------------------------------------------------------
 
-void CSkinSliderCtrl::OnMouseMove(UINT flags, CPoint point) {
-    if (m_dragging)
+void CSkinSliderCtrl::OnMouseMove(UINT, CPoint point) {
+    // Hover over the knob where it stands before the drag moves it.
+    UpdateHover(point);
+    if (m_dragging) {
+        const CWndWatch self(this);
         SetPos(PositionAt(SaturateToInt(static_cast<long long>(point.x) + m_dragOffset)));
-    // Hover over the knob where it stands now, so that a knob dragged quickly keeps its
-    // hovered look under the pointer.
-    CSkinCtrlBase::OnMouseMove(flags, point);
+        if (!self.Exists()) return;
+    }
+    // On every move, whatever changed: the knob may have moved, or its look.
     Invalidate(true);
 }
 
@@ -246,7 +271,9 @@ void CSkinSliderCtrl::OnLButtonDown(UINT, CPoint point) {
             step = page;
         else if (step < -page)
             step = -page;
+        const CWndWatch self(this);
         StepBy(-step);
+        if (!self.Exists()) return;
     }
     Default();
 }
@@ -268,6 +295,7 @@ void CSkinSliderCtrl::OnCaptureChanged(CWnd* newCapture) {
 }
 
 void CSkinSliderCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    const CWndWatch self(this);
     if (vk == VK_RIGHT || vk == VK_UP)
         StepBy(1);
     else if (vk == VK_LEFT || vk == VK_DOWN)
@@ -276,7 +304,7 @@ void CSkinSliderCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
         StepBy(-static_cast<long long>(m_pageSize));
     else if (vk == VK_NEXT)
         StepBy(m_pageSize);
-    CSkinCtrlBase::OnKeyDown(vk, repeat, flags);
+    if (self.Exists()) CSkinCtrlBase::OnKeyDown(vk, repeat, flags);
 }
 
 bool CSkinSliderCtrl::OnMouseWheel(UINT, short delta, CPoint) {

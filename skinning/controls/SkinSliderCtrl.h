@@ -83,6 +83,8 @@ public:
 
 protected:
     bool TakesNearbyLabel() const override { return true; }
+    // The ring runs around the channel where it is drawn.
+    FocusOutline FocusOutlineShape() const override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
@@ -98,6 +100,9 @@ private:
     void DrawKnob(CDC* dc);
     // SetPos with position + step, without wrapping around at the ends of int.
     void StepBy(long long step);
+    // The channel's edges: half a knob in from the client's.
+    int ChannelLeft() const;
+    int ChannelRight() const;
 
     int m_rangeMin = 0;
     int m_rangeMax = 100;

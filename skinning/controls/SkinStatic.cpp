@@ -61,6 +61,10 @@ void LoadOwnStatic(pugi::xml_node element, SkinStaticRecord& record) {
 }  // namespace
 
 void LoadStatic(pugi::xml_node element, SkinStaticRecord& record) {
+    LoadRecordWithInherit(element, "static", record, LoadOwnStatic);
+}
+
+void LoadStaticPart(pugi::xml_node element, SkinStaticRecord& record) {
     LoadWithInherit(element, "static",
                     [&record](pugi::xml_node own) { LoadOwnStatic(own, record); });
 }

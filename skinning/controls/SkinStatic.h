@@ -26,11 +26,14 @@ struct SkinStaticRecord : SkinControlRecord {
     QString labelFor;  // the id of the control a static labels (labelfor), read for statics only
 };
 
-// Reads the static part of a static, edit, listbox or combobox element into the record:
+// Reads the static part of a static, edit, listbox or combobox element onto the record:
 // the static it inherits from (//static[@name=...]) first, then its own id, paddings,
 // place and size, text, alignments, font, tab stops and state textures, and for a static
 // element what it labels. A texture without a state shows "No state defined for static
 // texture." and is skipped.
+void LoadStaticPart(pugi::xml_node element, SkinStaticRecord& record);
+// The record of a static element: what LoadStaticPart reads onto a fresh record, which
+// replaces `record`.
 void LoadStatic(pugi::xml_node element, SkinStaticRecord& record);
 
 // Gives a text control's renderer what the record says: the font (see SetFontFromSkin),

@@ -11,7 +11,7 @@ namespace {
 // Coverage of the shape per pixel, 0..255, row by row.
 using Coverage = std::vector<std::uint8_t>;
 
-Coverage ShapeCoverage(const QImage& shape, int width, int height) {
+Coverage ShapeCoverage(const QImage& shape, QPoint at, int width, int height) {
     Coverage cover(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (shape.isNull()) {
         std::fill(cover.begin(), cover.end(), std::uint8_t(255));
@@ -20,13 +20,12 @@ Coverage ShapeCoverage(const QImage& shape, int width, int height) {
     const QImage argb = shape.format() == QImage::Format_ARGB32
                             ? shape
                             : shape.convertToFormat(QImage::Format_ARGB32);
-    const int rows = std::min(height, argb.height());
-    const int columns = std::min(width, argb.width());
-    for (int y = 0; y < rows; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < columns; ++x)
+    const QRect inside = QRect(at, argb.size()) & QRect(0, 0, width, height);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y - at.y()));
+        for (int x = inside.left(); x <= inside.right(); ++x)
             cover[static_cast<size_t>(y) * width + x] =
-                static_cast<std::uint8_t>(std::min(255, 2 * qAlpha(line[x])));
+                static_cast<std::uint8_t>(std::min(255, 2 * qAlpha(line[x - at.x()])));
     }
     return cover;
 }
@@ -57,12 +56,12 @@ Coverage Spread(const Coverage& in, int width, int height, int radius, bool grow
 
 }  // namespace
 
-QImage MakeFocusRing(const QImage& shape, QSize size, QRgb colour) {
+QImage MakeFocusRing(const QImage& shape, QSize size, QRgb colour, QPoint shapeAt) {
     const int width = size.width();
     const int height = size.height();
     QImage ring = MakePicture(width, height);
     if (ring.isNull()) return ring;
-    const Coverage cover = ShapeCoverage(shape, width, height);
+    const Coverage cover = ShapeCoverage(shape, shapeAt, width, height);
     const Coverage grown = Spread(Spread(cover, width, height, kFocusRingOutside, true, true),
                                   width, height, kFocusRingOutside, true, false);
     const Coverage shrunk = Spread(Spread(cover, width, height, kFocusRingInside, false, true),

@@ -1,41 +1,68 @@
 #include "skinning/imaging/FontDesc.h"
 
+#include <optional>
+#include <tuple>
+#include <utility>
+
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
 
-void ReadStyleBit(pugi::xml_node element, const char* child, std::int32_t bit, FontDesc* desc) {
+// What a chain of font elements changes in a description: each setting the last element
+// that names it gives, each style bit as the last element that names it sets it.
+struct FontChange {
+    std::optional<QString> file;
+    std::optional<QString> name;
+    std::optional<std::pair<std::uint32_t, std::int32_t>> sizeAndUnit;
+    std::int32_t styleOn = 0;
+    std::int32_t styleOff = 0;
+    std::optional<QRgb> color;
+    std::optional<std::int32_t> trimming;
+
+    void ApplyTo(FontDesc* desc) const {
+        if (file) desc->file = *file;
+        if (name) desc->name = *name;
+        if (sizeAndUnit) std::tie(desc->size, desc->unit) = *sizeAndUnit;
+        desc->style = (desc->style | styleOn) & ~styleOff;
+        if (color) desc->color = *color;
+        if (trimming) desc->trimming = *trimming;
+    }
+};
+
+void ReadStyleBit(pugi::xml_node element, const char* child, std::int32_t bit, FontChange* change) {
     bool on = false;
     if (!XmlReadFlag(element, child, on)) return;
-    desc->style = on ? (desc->style | bit) : (desc->style & ~bit);
+    change->styleOn = on ? (change->styleOn | bit) : (change->styleOn & ~bit);
+    change->styleOff = on ? (change->styleOff & ~bit) : (change->styleOff | bit);
 }
 
-void ReadSize(pugi::xml_node element, FontDesc* desc) {
+void ReadSize(pugi::xml_node element, FontChange* change) {
     const pugi::xml_node value = XmlChildValue(element, "size");
     if (!value) return;
-    desc->size = XmlGetInt(value);
-    desc->unit = UnitPoint;
-    const std::optional<QString> unit = XmlGetAttribute(value.parent(), "unit");
-    if (!unit) return;
-    if (unit->compare(QLatin1String("pixels"), Qt::CaseInsensitive) == 0) desc->unit = UnitPixel;
+    std::int32_t unit = UnitPoint;
+    const std::optional<QString> unitName = XmlGetAttribute(value.parent(), "unit");
+    if (unitName && unitName->compare(QLatin1String("pixels"), Qt::CaseInsensitive) == 0)
+        unit = UnitPixel;
+    change->sizeAndUnit = {XmlGetInt(value), unit};
 }
 
-void LoadOwnFont(pugi::xml_node element, FontDesc* desc) {
-    XmlReadString(element, "file", desc->file);
-    XmlReadString(element, "name", desc->name);
-    ReadSize(element, desc);
-    ReadStyleBit(element, "underline", FontStyleUnderline, desc);
-    ReadStyleBit(element, "italic", FontStyleItalic, desc);
-    ReadStyleBit(element, "bold", FontStyleBold, desc);
-    ReadStyleBit(element, "strikeout", FontStyleStrikeout, desc);
+void LoadOwnFont(pugi::xml_node element, FontChange* change) {
+    QString text;
+    if (XmlReadString(element, "file", text)) change->file = text;
+    if (XmlReadString(element, "name", text)) change->name = text;
+    ReadSize(element, change);
+    ReadStyleBit(element, "underline", FontStyleUnderline, change);
+    ReadStyleBit(element, "italic", FontStyleItalic, change);
+    ReadStyleBit(element, "bold", FontStyleBold, change);
+    ReadStyleBit(element, "strikeout", FontStyleStrikeout, change);
     if (const pugi::xml_node color = XmlSelectSingleNode(element, "color"))
-        desc->color = ReadColor(color);
+        change->color = ReadColor(color);
     QString trimming;
     if (XmlReadString(element, "trimming", trimming)) {
         const int value = TrimmingFromKeyword(trimming);
-        if (value >= 0) desc->trimming = value;
+        if (value >= 0) change->trimming = value;
     }
 }
 
@@ -51,5 +78,14 @@ int TrimmingFromKeyword(const QString& keyword) {
 
 void LoadFont(pugi::xml_node element, FontDesc* desc) {
     if (!desc) return;
-    LoadWithInherit(element, "font", [desc](pugi::xml_node own) { LoadOwnFont(own, desc); });
+    // What the chain changes is the same whatever the description it changes, so a chain
+    // that many fonts inherit is read once.
+    const FontChange change = LoadSharedWithInherit<FontChange>(
+        element, "font", [](pugi::xml_node e, bool*) { return FindInheritBase(e, "font"); },
+        [](pugi::xml_node own, const FontChange* base) {
+            FontChange loaded = base ? *base : FontChange();
+            LoadOwnFont(own, &loaded);
+            return loaded;
+        });
+    change.ApplyTo(desc);
 }

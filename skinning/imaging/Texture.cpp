@@ -24,14 +24,16 @@ constexpr QRgb kHatchColor = 0xFFFF0000u;
 constexpr QRgb kHatchBackground = 0x01000000u;
 
 // The inherit target of a texture: a sibling serving that state, else a texture of that
-// name anywhere; one already being loaded in this chain does not count.
-pugi::xml_node FindTextureBase(pugi::xml_node element) {
+// name anywhere; one already being loaded in this chain does not count, and *passedOver
+// is set when one was passed over for that.
+pugi::xml_node FindTextureBase(pugi::xml_node element, bool* passedOver) {
     const std::optional<QString> name = XmlGetAttribute(element, "inherit");
     if (!name) return {};
     pugi::xml_node base;
     if (element.parent())
         base = FindChildWithAttribute(element.parent(), "texture", "state", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
+    if (base) *passedOver = true;
     const pugi::xml_node sibling = base;
     base = FindNamedElement(element, "texture", *name);
     if (base && !IsInInheritChain(base, kTextureChain)) return base;
@@ -196,31 +198,57 @@ QImage MakePlaceholderPicture(int width, int height) {
     return MakeHatchPicture(width, height, kHatchColor, kHatchBackground);
 }
 
+namespace {
+
+// What a texture element gives: its picture and the texts drawn on it (an inherited
+// picture's first); told when a message about a file came with it.
+struct MadeTexture {
+    QImage picture;
+    DrawnTexts drawnTexts;
+    bool told = false;
+};
+
+// The skin cache's key of a texture element with its bases: nothing when it cannot be
+// kept (see TextureCacheKey).
+struct TextureKey {
+    std::optional<QByteArray> name;
+};
+
+qint64 SkinLoadBytes(const MadeTexture& texture) {
+    return texture.picture.sizeInBytes();
+}
+
+}  // namespace
+
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
     InstallTextureDecoder();
-    CInheritChainGuards guards(kTextureChain);
-    const std::vector<pugi::xml_node> chain = CollectInheritChain(element, guards, FindTextureBase);
     // The skin checker must see every picture made, and every note it gives.
-    const std::optional<QByteArray> key =
-        SkinCacheInstalled() && !SkinListening() ? TextureCacheKey(chain) : std::nullopt;
+    std::optional<QByteArray> key;
+    if (SkinCacheInstalled() && !SkinListening()) {
+        key = LoadSharedWithInherit<TextureKey>(
+                  element, kTextureChain, FindTextureBase,
+                  [](pugi::xml_node own, const TextureKey* base) {
+                      return TextureKey{TextureCacheKey(own, base ? &base->name : nullptr)};
+                  })
+                  .name;
+    }
     if (key) {
         if (std::optional<CachedTexture> cached = FindCachedTexture(*key)) {
             if (drawnTexts) *drawnTexts += cached->drawnTexts;
             return std::move(cached->picture);
         }
     }
-    // Deepest base first; each element starts from the picture the one below it made.
-    QImage picture;
-    DrawnTexts texts;
-    bool told = false;
-    for (size_t i = chain.size(); i-- > 0;) {
-        const bool hasBase = i + 1 < chain.size();
-        picture = LoadOwnTexture(chain[i], hasBase ? std::move(picture) : QImage(), hasBase, &texts,
-                                 &told);
-        guards.LeaveLast();
-    }
+    // Each element starts from the picture the one below it made.
+    const MadeTexture made = LoadSharedWithInherit<MadeTexture>(
+        element, kTextureChain, FindTextureBase, [](pugi::xml_node own, const MadeTexture* base) {
+            MadeTexture texture;
+            if (base) texture = *base;
+            texture.picture = LoadOwnTexture(own, std::move(texture.picture), base != nullptr,
+                                             &texture.drawnTexts, &texture.told);
+            return texture;
+        });
     // A picture that came with a message is made again next time, message and all.
-    if (key && !told) KeepTexture(*key, picture, texts);
-    if (drawnTexts) *drawnTexts += texts;
-    return picture;
+    if (key && !made.told) KeepTexture(*key, made.picture, made.drawnTexts);
+    if (drawnTexts) *drawnTexts += made.drawnTexts;
+    return made.picture;
 }

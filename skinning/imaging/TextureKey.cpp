@@ -38,28 +38,29 @@ void AddFont(CSkinCacheKey* key, const FontDesc& font) {
 
 }  // namespace
 
-std::optional<QByteArray> TextureCacheKey(const std::vector<pugi::xml_node>& chain) {
+std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
+                                          const std::optional<QByteArray>* baseKey) {
+    if (baseKey && !*baseKey) return std::nullopt;
     const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
     CSkinCacheKey key("texture");
+    key.Add(baseKey ? **baseKey : QByteArray());
+    AddElement(&key, element);
+    if (const pugi::xml_node file = XmlSelectSingleNode(element, "file")) {
+        QString fileName;
+        XmlReadString(file, "filename", fileName);
+        if (!fileName.isEmpty()) {
+            const QByteArray stamp = SkinFileStamp(fileName);
+            if (stamp.isEmpty()) return std::nullopt;
+            key.Add(stamp);
+        }
+    }
     bool drawsText = false;
-    for (const pugi::xml_node element : chain) {
-        AddElement(&key, element);
-        if (const pugi::xml_node file = XmlSelectSingleNode(element, "file")) {
-            QString fileName;
-            XmlReadString(file, "filename", fileName);
-            if (!fileName.isEmpty()) {
-                const QByteArray stamp = SkinFileStamp(fileName);
-                if (stamp.isEmpty()) return std::nullopt;
-                key.Add(stamp);
-            }
-        }
-        const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust");
-        for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling()) {
-            if (op.type() != pugi::node_element || std::strcmp(op.name(), "text") != 0) continue;
-            drawsText = true;
-            AddFont(&key, TextOperationFont(op));
-            key.Add(ReadTranslatableText(op, "string"));
-        }
+    const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust");
+    for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling()) {
+        if (op.type() != pugi::node_element || std::strcmp(op.name(), "text") != 0) continue;
+        drawsText = true;
+        AddFont(&key, TextOperationFont(op));
+        key.Add(ReadTranslatableText(op, "string"));
     }
     if (drawsText) key.Add(FontSettingsStamp());
     return key.Name();

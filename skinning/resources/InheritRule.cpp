@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -23,6 +24,12 @@ std::set<std::pair<const void*, std::string>>& ActiveChains() {
 
 std::pair<const void*, std::string> Entry(pugi::xml_node element, const char* chain) {
     return {element.internal_object(), chain};
+}
+
+// How many elements each chain holds right now.
+std::map<std::string, int, std::less<>>& ActiveCounts() {
+    thread_local std::map<std::string, int, std::less<>> counts;
+    return counts;
 }
 
 // An id that gives 0. Where the kind also takes numbers, the text was meant as one or the
@@ -77,13 +84,22 @@ bool IsInInheritChain(pugi::xml_node element, const char* chain) {
     return ActiveChains().count(Entry(element, chain)) != 0;
 }
 
+bool IsInheritChainActive(const char* chain) {
+    const auto it = ActiveCounts().find(std::string_view(chain));
+    return it != ActiveCounts().end() && it->second > 0;
+}
+
 CInheritChainGuard::CInheritChainGuard(pugi::xml_node element, const char* chain)
     : m_element(element),
       m_chain(chain),
-      m_entered(ActiveChains().insert(Entry(element, chain)).second) {}
+      m_entered(ActiveChains().insert(Entry(element, chain)).second) {
+    if (m_entered) ++ActiveCounts()[chain];
+}
 
 CInheritChainGuard::~CInheritChainGuard() {
-    if (m_entered) ActiveChains().erase(Entry(m_element, m_chain));
+    if (!m_entered) return;
+    ActiveChains().erase(Entry(m_element, m_chain));
+    --ActiveCounts()[m_chain];
 }
 
 bool CInheritChainGuards::Enter(pugi::xml_node element) {

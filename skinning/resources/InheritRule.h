@@ -8,11 +8,13 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <utility>
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "skinning/resources/SkinLoadCache.h"
 
 // Marks an element as being loaded in one chain for as long as the guard lives. Chains
 // are told apart by a tag (usually the element kind), so two loaders that run on the same
@@ -41,6 +43,8 @@ void NoteInheritLoop(pugi::xml_node element, const std::vector<pugi::xml_node>& 
 
 // True while element is being loaded in the chain.
 bool IsInInheritChain(pugi::xml_node element, const char* chain);
+// True while any element is being loaded in the chain.
+bool IsInheritChainActive(const char* chain);
 
 // The element named by element's inherit attribute: the first element of the given kind
 // in the whole document whose name attribute equals the value ("//kind[@name=$name]").
@@ -103,6 +107,81 @@ void LoadWithInherit(pugi::xml_node element, const char* kind, LoadOwn&& loadOwn
         loadOwn(chain[i]);
         guards.LeaveLast();
     }
+}
+
+// What a value of a load costs the load cache: pictures count by their bytes.
+template <class T>
+qint64 SkinLoadBytes(const T&) {
+    return 0;
+}
+
+// The inherit rule with each element loaded once per window build: the value `element` gives,
+// made by make(e, base) for each element e of its chain, deepest first, from the value of
+// the element below it (null for the deepest). The chain is walked as CollectInheritChain
+// walks it, with findBase(e, &passedOver), which sets passedOver when it passed a base
+// over because that one is being loaded already. Within a window build (CSkinLoadScope)
+// each value made is kept; the walk ends at the first element whose kept value may serve
+// as a base, so that a chain shared by many elements is made once. A value whose chain came
+// back on itself is kept only for loads that start at its element: made from elsewhere,
+// the loop would end at another place. Throws what findBase and make throw.
+template <class T, class FindBase, class Make>
+T LoadSharedWithInherit(pugi::xml_node element, const char* chain, FindBase&& findBase,
+                        Make&& make) {
+    // Inside a load of the same chain, what an element gives depends on that load.
+    CSkinLoadCache* cache = IsInheritChainActive(chain) ? nullptr : SkinLoadCacheFor(element);
+    if (cache) {
+        if (const auto* kept = cache->Find<T>(element)) return kept->value;
+    }
+    CInheritChainGuards guards(chain);
+    std::vector<pugi::xml_node> walked;
+    const T* below = nullptr;
+    bool looped = false;
+    for (pugi::xml_node next = element; next;) {
+        if (cache && next != element) {
+            const auto* kept = cache->Find<T>(next);
+            if (kept && kept->asBase) {
+                below = &kept->value;
+                break;
+            }
+        }
+        if (!guards.Enter(next)) {
+            NoteInheritLoop(next, walked);
+            looped = true;
+            break;
+        }
+        walked.push_back(next);
+        next = findBase(next, &looped);
+    }
+    std::optional<T> unkept;  // the value made last, when the cache did not keep it
+    for (size_t i = walked.size(); i-- > 0;) {
+        T value = make(walked[i], below);
+        guards.LeaveLast();
+        const bool keep = cache && (!looped || i == 0);
+        const auto* kept =
+            keep ? cache->Keep<T>(walked[i], value, !looped, SkinLoadBytes(value)) : nullptr;
+        if (kept) {
+            below = &kept->value;
+        } else {
+            unkept = std::move(value);
+            below = &*unkept;
+        }
+    }
+    return below ? *below : T();
+}
+
+// LoadWithInherit onto a fresh record, with each element loaded once per window build:
+// record := what loading `element` into a default-made Record gives. loadOwn(e, record)
+// reads e's own id and children into the record.
+template <class Record, class LoadOwn>
+void LoadRecordWithInherit(pugi::xml_node element, const char* kind, Record& record,
+                           LoadOwn&& loadOwn) {
+    record = LoadSharedWithInherit<Record>(
+        element, kind, [kind](pugi::xml_node e, bool*) { return FindInheritBase(e, kind); },
+        [&loadOwn](pugi::xml_node own, const Record* base) {
+            Record loaded = base ? *base : Record();
+            loadOwn(own, loaded);
+            return loaded;
+        });
 }
 
 // How a kind reads the text of its id attribute.

@@ -2,6 +2,7 @@
 
 #include <unzip.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <optional>
 #include <utility>
 
-#include "platform/FileStamp.h"
 #include "platform/StartupTrace.h"
 #include "skinning/resources/ResourceInit.h"
 
@@ -452,7 +452,14 @@ QString SkinFolderFile(const QString& name) {
 QByteArray SkinFileStamp(const QString& name) {
     if (name.isEmpty()) return {};
     const QFileInfo loose(LoosePath(SkinFolderFile(name)));
-    if (loose.isFile() && loose.isReadable()) return QByteArrayLiteral("loose ") + FileStamp(loose);
+    if (loose.isFile() && loose.isReadable()) {
+        // By its bytes: copies keep sizes and often times too, so a file replaced by another
+        // of the same size and time is still told apart.
+        const std::optional<QByteArray> bytes = ReadLooseFile(SkinFolderFile(name));
+        if (!bytes) return {};
+        return QByteArrayLiteral("loose ") + QFile::encodeName(loose.absoluteFilePath()) + ' ' +
+               QCryptographicHash::hash(*bytes, QCryptographicHash::Blake2b_256).toHex();
+    }
     const std::optional<MemberEntry> member = LocateMemberEntry(name);
     if (!member) return {};
     return QByteArrayLiteral("member ") + MemberKey(name).toUpper() + ' ' +

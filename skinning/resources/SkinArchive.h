@@ -65,11 +65,11 @@ QString SetSkinFolder(const QString& folder);
 // The loose file that stands for the skin file `name`: "<skin folder>/<name>".
 QString SkinFolderFile(const QString& name);
 
-// What tells the skin file `name` apart from any other content under that name, as cheaply
-// as it can be told: the loose file's path, size and modification time when there is a
-// readable loose file, else the archive member's size and checksum from the archive's
-// directory. Empty when the skin has no such file. The same content read from another
-// place gives another stamp; changed content gives a changed stamp.
+// What tells the skin file `name` apart from any other content under that name: the loose
+// file's path and a digest of its bytes when there is a readable loose file, else the
+// archive member's size and checksum from the archive's directory. Empty when the skin has
+// no such file. The same content read from another place gives another stamp; changed
+// content gives a changed stamp.
 QByteArray SkinFileStamp(const QString& name);
 
 // True when the skin has a file of that name: a loose file or a readable archive member.

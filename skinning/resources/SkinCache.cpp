@@ -1,34 +1,39 @@
 #include "skinning/resources/SkinCache.h"
 
+// The checksum's code is compiled in: no library to load at start-up.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringList>
-
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "platform/DurableFile.h"
 #include "platform/FileStamp.h"
+#include "platform/PictureMemory.h"
 #include "platform/StartupTrace.h"
 
 namespace {
 
 // A texture entry: this header, each drawn text as its length in UTF-16 units, its units
-// and its box (left, top, width, height as 32-bit numbers), zero bytes up to a multiple of
-// 16, then the picture's rows without padding. Numbers in the machine's byte order.
-constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '2'};
+// and its box (left, top, width, height as 32-bit numbers), then the picture's rows without
+// padding. Numbers in the machine's byte order. The checksum (XXH3, 64 bits, in two
+// halves) covers everything after the header, so an entry damaged on the disk is told
+// from a sound one.
+constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '3'};
 struct TextureHeader {
     char magic[8];
     std::uint32_t width;
     std::uint32_t height;
     std::uint32_t textCount;
+    std::uint32_t checksumLow;
+    std::uint32_t checksumHigh;
 };
 constexpr std::uint32_t kMaxTexts = 4096;
 
@@ -58,53 +63,47 @@ QString EntryFile(const QByteArray& key, const char* suffix) {
     return State().folder + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1String(suffix);
 }
 
-bool ReadExactly(QFile* file, void* into, qint64 size) {
-    return file->read(static_cast<char*>(into), size) == size;
-}
+// The checksum of an entry's bytes after its header, fed piece by piece.
+class CEntryChecksum {
+public:
+    CEntryChecksum() : m_state(XXH3_createState()) { XXH3_64bits_reset(m_state); }
+    ~CEntryChecksum() { XXH3_freeState(m_state); }
+    CEntryChecksum(const CEntryChecksum&) = delete;
+    CEntryChecksum& operator=(const CEntryChecksum&) = delete;
 
-// Where the rows start: after the texts, at the next multiple of 16 bytes, so that a
-// mapped picture is aligned as a picture in memory is.
-qint64 PixelOffset(qint64 afterTexts) {
-    return (afterTexts + 15) & ~qint64(15);
-}
+    void Add(const void* bytes, qint64 size) { XXH3_64bits_update(m_state, bytes, size_t(size)); }
+    bool Matches(const TextureHeader& header) const {
+        const XXH64_hash_t sum = XXH3_64bits_digest(m_state);
+        return header.checksumLow == std::uint32_t(sum) &&
+               header.checksumHigh == std::uint32_t(sum >> 32);
+    }
+    void Into(TextureHeader* header) const {
+        const XXH64_hash_t sum = XXH3_64bits_digest(m_state);
+        header->checksumLow = std::uint32_t(sum);
+        header->checksumHigh = std::uint32_t(sum >> 32);
+    }
 
-#ifdef Q_OS_UNIX
-struct Mapping {
-    void* base;
-    size_t length;
+private:
+    XXH3_state_t* m_state;
 };
 
-void Unmap(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->base, mapping->length);
-    delete mapping;
-}
-#endif
-
-// The rows at `offset` of the file. Where the system maps files, the picture is the file's
-// pages themselves, copy-on-write: nothing is copied, and pages a picture shares with the
-// system's file cache cost no more memory. (Entries are replaced by renaming, never
-// rewritten in place, so a mapped file stays as it was.)
-QImage ReadPixels(QFile* file, qint64 offset, int width, int height) {
-    const qint64 rowBytes = qint64(width) * 4;
-#ifdef Q_OS_UNIX
-    const auto length = size_t(offset + rowBytes * height);
-    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, file->handle(), 0);
-    if (base != MAP_FAILED) {
-        auto* mapping = new Mapping{base, length};
-        QImage mapped(static_cast<uchar*>(base) + offset, width, height, rowBytes,
-                      QImage::Format_ARGB32, Unmap, mapping);
-        if (!mapped.isNull()) return mapped;
-        Unmap(mapping);
+// Reads exactly `size` bytes into `into`, adding them to the checksum when given. Large
+// reads go in pieces: the system copies 64 KiB pieces many times faster than one long
+// read, and each piece is checked while it is still in the processor's cache.
+bool ReadExactly(QFile* file, void* into, qint64 size, CEntryChecksum* checksum = nullptr) {
+    constexpr qint64 kPiece = 64 * 1024;
+    auto* bytes = static_cast<char*>(into);
+    for (qint64 done = 0; done < size;) {
+        const qint64 piece = std::min(kPiece, size - done);
+        if (file->read(bytes + done, piece) != piece) return false;
+        if (checksum) checksum->Add(bytes + done, piece);
+        done += piece;
     }
-#endif
-    QImage picture(width, height, QImage::Format_ARGB32);
-    if (picture.isNull() || !file->seek(offset)) return {};
-    for (int y = 0; y < height; ++y)
-        if (!ReadExactly(file, picture.scanLine(y), rowBytes)) return {};
-    return picture;
+    return true;
 }
 
+// The entry is read into memory, never mapped: another program may cut the file short
+// while its picture is shown.
 std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     TextureHeader header{};
     if (!ReadExactly(file, &header, sizeof header)) return std::nullopt;
@@ -116,15 +115,16 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
     const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
 
     CachedTexture texture;
+    CEntryChecksum checksum;
     const qint64 size = file->size();
     for (std::uint32_t i = 0; i < header.textCount; ++i) {
         std::uint32_t units = 0;
-        if (!ReadExactly(file, &units, sizeof units)) return std::nullopt;
+        if (!ReadExactly(file, &units, sizeof units, &checksum)) return std::nullopt;
         if (file->pos() + qint64(units) * 2 + pictureBytes > size) return std::nullopt;
         QString text(qsizetype(units), Qt::Uninitialized);
         std::int32_t box[4] = {};
-        if (!ReadExactly(file, text.data(), qint64(units) * 2) ||
-            !ReadExactly(file, box, sizeof box))
+        if (!ReadExactly(file, text.data(), qint64(units) * 2, &checksum) ||
+            !ReadExactly(file, box, sizeof box, &checksum))
             return std::nullopt;
         // A box is within its picture, as the writer cut it.
         const QRect shown(box[0], box[1], box[2], box[3]);
@@ -134,33 +134,41 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
             return std::nullopt;
         texture.drawnTexts.append({text, shown});
     }
-    const qint64 offset = PixelOffset(file->pos());
-    if (offset + pictureBytes != size) return std::nullopt;
-    texture.picture = ReadPixels(file, offset, int(header.width), int(header.height));
-    if (texture.picture.isNull()) return std::nullopt;
+    if (file->pos() + pictureBytes != size) return std::nullopt;
+    texture.picture =
+        MakePicturePrepared(int(header.width), int(header.height), QImage::Format_ARGB32);
+    if (texture.picture.isNull() || texture.picture.sizeInBytes() != pictureBytes ||
+        !ReadExactly(file, texture.picture.bits(), pictureBytes, &checksum) ||
+        !checksum.Matches(header))
+        return std::nullopt;
     return texture;
 }
 
-void WriteTextureEntry(QIODevice* file, const QImage& picture, const DrawnTexts& drawnTexts) {
+bool WriteTextureEntry(const QString& path, const QImage& picture, const DrawnTexts& drawnTexts) {
+    QByteArray texts;
+    for (const DrawnText& drawn : drawnTexts) {
+        const auto units = std::uint32_t(drawn.text.size());
+        const std::int32_t box[4] = {drawn.box.left(), drawn.box.top(), drawn.box.width(),
+                                     drawn.box.height()};
+        texts.append(reinterpret_cast<const char*>(&units), sizeof units);
+        texts.append(reinterpret_cast<const char*>(drawn.text.constData()), qsizetype(units) * 2);
+        texts.append(reinterpret_cast<const char*>(box), sizeof box);
+    }
+    // Rows of 32-bit pixels are never padded: the picture is one block.
+    const QByteArrayView pixels(reinterpret_cast<const char*>(picture.constBits()),
+                                picture.sizeInBytes());
     TextureHeader header{};
     std::memcpy(header.magic, kTextureMagic, sizeof kTextureMagic);
     header.width = std::uint32_t(picture.width());
     header.height = std::uint32_t(picture.height());
     header.textCount = std::uint32_t(drawnTexts.size());
-    qint64 written = file->write(reinterpret_cast<const char*>(&header), sizeof header);
-    for (const DrawnText& drawn : drawnTexts) {
-        const auto units = std::uint32_t(drawn.text.size());
-        const std::int32_t box[4] = {drawn.box.left(), drawn.box.top(), drawn.box.width(),
-                                     drawn.box.height()};
-        written += file->write(reinterpret_cast<const char*>(&units), sizeof units);
-        written +=
-            file->write(reinterpret_cast<const char*>(drawn.text.constData()), qint64(units) * 2);
-        written += file->write(reinterpret_cast<const char*>(box), sizeof box);
-    }
-    file->write(QByteArray(PixelOffset(written) - written, '\0'));
-    const qint64 rowBytes = qint64(picture.width()) * 4;
-    for (int y = 0; y < picture.height(); ++y)
-        file->write(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes);
+    CEntryChecksum checksum;
+    checksum.Add(texts.constData(), texts.size());
+    checksum.Add(pixels.data(), pixels.size());
+    checksum.Into(&header);
+    return WriteFileDurably(
+        path,
+        {QByteArrayView(reinterpret_cast<const char*>(&header), sizeof header), texts, pixels});
 }
 
 void Keep(PendingEntry entry) {
@@ -170,10 +178,8 @@ void Keep(PendingEntry entry) {
 }
 
 bool WriteEntry(const PendingEntry& entry) {
-    QSaveFile file(entry.file);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!entry.picture.isNull()) WriteTextureEntry(&file, entry.picture, entry.drawnTexts);
-    return file.commit();
+    if (entry.picture.isNull()) return WriteFileDurably(entry.file, {});
+    return WriteTextureEntry(entry.file, entry.picture, entry.drawnTexts);
 }
 
 void MarkRecentlyUsed(const QString& path) {

@@ -3,13 +3,16 @@
 // It holds finished texture pictures (with the texts drawn on them) and the skin texts
 // already found well-formed. Its entries are named by keys that hash everything the
 // result depends on, so an entry is either right or never found; nothing in it is ever
-// trusted beyond its exact size and form.
+// trusted beyond its exact size and form and the checksum it carries, and what is read
+// from it is copied into memory, so that nothing another program does to the folder can
+// show a wrong picture or stop the program.
 //
 // Off until InstallSkinCache names a folder: then lookups read the folder at once, while
 // new entries wait in memory until FlushSkinCache writes them (after the first frame, when
-// writing costs the user nothing). The folder is trimmed to its newest entries when new
-// ones are written. Every failure (a folder that cannot be made, an entry that cannot be
-// read or written) is a cache miss. User-interface thread only.
+// writing costs the user nothing). An entry is published under its name only once it is
+// wholly written. The folder is trimmed to its newest entries when new ones are written.
+// Every failure (a folder that cannot be made, an entry that cannot be read or written, or
+// is damaged) is a cache miss. User-interface thread only.
 #pragma once
 
 #include <QByteArray>

@@ -2,37 +2,52 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "skinning/resources/SkinError.h"
 #include "skinning/resources/SkinNotes.h"
 
 namespace {
 
-// A pattern compiled against the values bound to it. Compiling is cheaper than looking a
-// compiled pattern up in a cache would be, so every selection compiles afresh.
+// A pattern compiled against the variables bound to it, kept for the process: the
+// patterns are the program's own few, and an element's loader asks them again for every
+// element it reads.
 struct CompiledPattern {
     pugi::xpath_variable_set variables;
     std::optional<pugi::xpath_query> query;
 };
 
-void Compile(CompiledPattern& compiled, pugi::xml_node context, const char* pattern,
-             std::initializer_list<XmlBinding> bindings) {
+// The compiled pattern with the bindings' values set.
+CompiledPattern& Compiled(pugi::xml_node context, const char* pattern,
+                          std::initializer_list<XmlBinding> bindings) {
     if (!context || !pattern) throw CSkinError(SKIN_E_POINTER);
+    thread_local std::unordered_map<std::string, std::unique_ptr<CompiledPattern>> patterns;
+    std::string key(pattern);
+    for (const XmlBinding& b : bindings) (key += '\0') += b.name;
+    std::unique_ptr<CompiledPattern>& compiled = patterns[key];
+    if (!compiled) {
+        auto made = std::make_unique<CompiledPattern>();
+        for (const XmlBinding& b : bindings)
+            if (!made->variables.add(b.name, pugi::xpath_type_string))
+                throw CSkinError(SKIN_E_INVALIDARG);
+        try {
+            made->query.emplace(pattern, &made->variables);
+        } catch (const pugi::xpath_exception&) {
+            throw CSkinError(SKIN_E_FAIL);
+        } catch (const std::bad_alloc&) {
+            throw CSkinError(SKIN_E_OUTOFMEMORY);
+        }
+        if (made->query->return_type() != pugi::xpath_type_node_set) throw CSkinError(SKIN_E_FAIL);
+        compiled = std::move(made);
+    }
     for (const XmlBinding& b : bindings) {
-        pugi::xpath_variable* variable = compiled.variables.add(b.name, pugi::xpath_type_string);
-        if (!variable || !variable->set(b.value.toUtf8().constData()))
+        if (!compiled->variables.set(b.name, b.value.toUtf8().constData()))
             throw CSkinError(SKIN_E_INVALIDARG);
     }
-    try {
-        compiled.query.emplace(pattern, &compiled.variables);
-    } catch (const pugi::xpath_exception&) {
-        throw CSkinError(SKIN_E_FAIL);
-    } catch (const std::bad_alloc&) {
-        throw CSkinError(SKIN_E_OUTOFMEMORY);
-    }
-    if (compiled.query->return_type() != pugi::xpath_type_node_set) throw CSkinError(SKIN_E_FAIL);
+    return *compiled;
 }
 
 template <class Run>
@@ -152,8 +167,7 @@ void TraceSelection(pugi::xml_node context, const char* pattern,
 
 pugi::xml_node XmlSelectSingleNode(pugi::xml_node context, const char* pattern,
                                    std::initializer_list<XmlBinding> bindings) {
-    CompiledPattern compiled;
-    Compile(compiled, context, pattern, bindings);
+    CompiledPattern& compiled = Compiled(context, pattern, bindings);
     const pugi::xml_node found =
         Evaluate([&] { return compiled.query->evaluate_node(context).node(); });
     if (SkinListening()) TraceSelection(context, pattern, {found});
@@ -162,8 +176,7 @@ pugi::xml_node XmlSelectSingleNode(pugi::xml_node context, const char* pattern,
 
 std::vector<pugi::xml_node> XmlSelectNodes(pugi::xml_node context, const char* pattern,
                                            std::initializer_list<XmlBinding> bindings) {
-    CompiledPattern compiled;
-    Compile(compiled, context, pattern, bindings);
+    CompiledPattern& compiled = Compiled(context, pattern, bindings);
     return Evaluate([&] {
         pugi::xpath_node_set set = compiled.query->evaluate_node_set(context);
         set.sort();

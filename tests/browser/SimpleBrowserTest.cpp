@@ -190,11 +190,6 @@ TEST_F(BrowserTest, NotificationsArriveInOrderWithTheirFields) {
         EXPECT_EQ(n.wParam, kBrowserId);
         EXPECT_EQ(n.from, browser.get());
         EXPECT_EQ(n.id, kBrowserId);
-        // Nothing the engine cannot tell is ever filled in.
-        EXPECT_TRUE(n.frame.isEmpty());
-        EXPECT_FALSE(n.hasPostData);
-        EXPECT_EQ(n.postDataSize, 0u);
-        EXPECT_TRUE(n.headers.isEmpty());
     }
     // Each code carries its own fields and nothing else.
     for (const SeenNotification& n : parent.seen) {
@@ -233,6 +228,30 @@ TEST_F(BrowserTest, NotificationsArriveInOrderWithTheirFields) {
     EXPECT_LT(first(SBN_NAVIGATECOMPLETE2), first(SBN_DOWNLOADCOMPLETE));
     EXPECT_LT(first(SBN_DOWNLOADCOMPLETE), first(SBN_DOCUMENTCOMPLETE));
     EXPECT_EQ(parent.seen[last(SBN_PROGRESSCHANGE)].progress, 100);
+}
+
+TEST_F(BrowserTest, BeforeNavigateHandsTheParentFramePostDataAndHeadersAndItsAnswer) {
+    // What a before-navigate event is given reaches the parent as it is; the engine itself
+    // tells only the address.
+    struct EventBrowser : CSimpleBrowser {
+        using CSimpleBrowser::OnBeforeNavigate2;
+    } events;
+    ASSERT_TRUE(events.Create(CRect(0, 0, 40, 30), &parent, kBrowserId));
+    const BYTE body[] = {'a', '=', '1'};
+    parent.answer = [](const QString& url) -> LRESULT { return url.endsWith("/no") ? 1 : 0; };
+    EXPECT_TRUE(events.OnBeforeNavigate2("https://example.org/no", "side", body, 3, "X-A: 1"));
+    EXPECT_FALSE(events.OnBeforeNavigate2("https://example.org/yes", {}, nullptr, 0, {}));
+    const std::vector<SeenNotification> asked = parent.WithCode(SBN_BEFORENAVIGATE2);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].url, "https://example.org/no");
+    EXPECT_EQ(asked[0].frame, "side");
+    EXPECT_TRUE(asked[0].hasPostData);
+    EXPECT_EQ(asked[0].postDataSize, 3u);
+    EXPECT_EQ(asked[0].headers, "X-A: 1");
+    EXPECT_EQ(asked[0].from, &events);
+    EXPECT_TRUE(asked[1].frame.isEmpty());
+    EXPECT_FALSE(asked[1].hasPostData);
+    EXPECT_TRUE(asked[1].headers.isEmpty());
 }
 
 TEST_F(BrowserTest, HoveredLinkIsTheStatusText) {
@@ -349,13 +368,31 @@ TEST_F(BrowserTest, InnerFrameNavigationsSendNoNavigationNotifications) {
     EXPECT_FALSE(parent.HasTitle("Inner 2"));
 }
 
-TEST_F(BrowserTest, ScriptErrorsShowNothingAndScriptsGoOn) {
+// The page's console lines (script errors among them) as the engine would log them: in
+// the "js" category.
+QStringList g_consoleLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void RecordConsoleLines(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (context.category && QLatin1String(context.category) == QLatin1String("js"))
+        g_consoleLines << text;
+    else if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+TEST_F(BrowserTest, ScriptErrorsAndConsoleOutputShowNothingAndScriptsGoOn) {
+    g_consoleLines.clear();
+    g_previousHandler = qInstallMessageHandler(RecordConsoleLines);
     Open(pages.Add("error.html", Page("Error",
+                                      "<script>console.error('told');</script>"
                                       "<script>undefinedFunction();</script>"
                                       "<script>throw new Error('broken')</script>"
                                       "<script>document.title = 'Still running'</script>")));
-    ASSERT_TRUE(parent.WaitForTitle("Still running"));
+    const bool ran = parent.WaitForTitle("Still running");
     QTest::qWait(200);
+    qInstallMessageHandler(g_previousHandler);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(g_consoleLines.isEmpty()) << g_consoleLines.join(" | ").toStdString();
     EXPECT_TRUE(sandbox.Messages().isEmpty());
     EXPECT_FALSE(AnyMenuOrBoxShown());
 }

@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -140,6 +142,8 @@ public:
     QImage picture;
     std::vector<Command> commands;
     std::vector<Message> received;  // every message
+    // Called for every message once it is recorded, before it is handled.
+    std::function<void(UINT msg)> onMessage;
 
     bool Create(const CRect& screenRect) {
         return CreateEx(0, QStringLiteral("ControlsTestParent"), QString(), WS_POPUP, screenRect,
@@ -150,6 +154,7 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
         received.push_back({msg, wParam, lParam});
         if (msg == WM_COMMAND) commands.push_back({wParam, lParam});
+        if (onMessage) onMessage(msg);
         return CWnd::WindowProc(msg, wParam, lParam);
     }
     LRESULT OnPrint(CDC* dc, UINT) override {
@@ -197,6 +202,23 @@ inline QImage PrintWindow(CWnd* wnd) {
 // What the window's widget shows when painted for real (paint event, double buffer).
 inline QImage Grab(CWnd* wnd) {
     return wnd->Widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// What the screen shows of the window now: its part of what its top-level window last
+// painted. Nothing is painted for this, so a window that asked for no repaint shows what it
+// showed before.
+inline QImage Screen(CWnd* wnd) {
+    QWidget* widget = wnd->Widget();
+    QWidget* top = widget->window();
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    return shown.copy(QRect(widget->mapTo(top, QPoint()), widget->size()))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// Waits until the screen shows `pixel` at `at` of the window: the paint it asked for has
+// happened. False when it never does.
+inline bool ScreenShows(CWnd* wnd, QPoint at, QRgb pixel) {
+    return WaitUntil([&] { return Screen(wnd).pixel(at) == pixel; });
 }
 
 // The window's rectangle in its parent's client coordinates.

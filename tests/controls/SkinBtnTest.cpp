@@ -226,6 +226,19 @@ TEST_F(ButtonTest, ButtonDestroyedWhileRepeatingTicksNoMore) {
     EXPECT_EQ(parent.commands.size(), ticks);
 }
 
+TEST_F(ButtonTest, AParentThatDestroysTheButtonOnATickIsTheLastToHearOfIt) {
+    // The tick is sent: the button must not go on once its parent has destroyed it.
+    ASSERT_TRUE(MakeButton("<autorepeat>20</autorepeat>"));
+    parent.onMessage = [this](UINT msg) {
+        if (msg == WM_COMMAND) button.reset();
+    };
+    Mouse(WM_LBUTTONDOWN, {20, 20});
+    ASSERT_TRUE(WaitUntil([&] { return !button; }));
+    parent.onMessage = nullptr;
+    QTest::qWait(100);
+    EXPECT_EQ(parent.commands.size(), 1u) << "one tick, then nothing";
+}
+
 TEST_F(ButtonTest, HeldButtonDisabledOrLosingTheMouseStopsRepeatingAndComesUp) {
     struct Case {
         const char* what;

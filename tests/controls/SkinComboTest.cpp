@@ -348,6 +348,39 @@ TEST_F(ComboTest, ASecondPressOnTheComboClosesTheListWithoutAnOutcome) {
     EXPECT_EQ(combo->GetCurSel(), 0);
 }
 
+TEST_F(ComboTest, TheLateOutcomeOfAClosedListLeavesTheListOpenNowAlone) {
+    const struct {
+        const char* what;
+        std::function<void()> decide;  // on the first list, before the combo is pressed
+    } cases[] = {
+        {"a choice", [this] { ListMouse(WM_LBUTTONUP, RowPoint(1)); }},
+        {"a cancel", [] { CWnd::ReleaseCapture(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeCombo(3, 0));
+        parent.commands.clear();
+        ClickCombo();
+        ASSERT_TRUE(List());
+        c.decide();
+        // The outcome is on its way when the combo is pressed twice: the first list closes
+        // without it, a second one opens.
+        combo->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        ASSERT_FALSE(List());
+        ClickCombo();
+        ASSERT_TRUE(List());
+        EXPECT_TRUE(Delivered().empty());
+        ASSERT_TRUE(List()) << "the first list's outcome is not the second's";
+        EXPECT_EQ(combo->GetCurSel(), 0);
+        // The second list's own outcome counts.
+        ListMouse(WM_MOUSEMOVE, RowPoint(2));
+        ListMouse(WM_LBUTTONUP, RowPoint(2));
+        ASSERT_EQ(Delivered().size(), 1u);
+        EXPECT_EQ(combo->GetCurSel(), 2);
+        EXPECT_FALSE(List());
+    }
+}
+
 TEST_F(ComboTest, TheListCancelsWhenThePointerIsTakenFromIt) {
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, "TestChild", "", WS_CHILD | WS_VISIBLE, CRect(200, 0, 220, 20),
@@ -376,19 +409,27 @@ TEST_F(ComboTest, TheListCancelsWhenThePointerIsTakenFromIt) {
 }
 
 TEST_F(ComboTest, TheListIsRowHeightTimesItemsHigh) {
+    // Row heights beyond what a skin gives (it stops at 16777215) are set on the combo, so
+    // that their product with the item count overflows 32 bits.
     const struct {
         int items;
-        const char* rowHeight;
+        UINT rowHeight;
         int height;
     } cases[] = {
-        {5, "18", 90}, {5, "0", 0}, {0, "18", 0}, {1, "4294967295", 8192}, {6, "24", 144},
+        {5, 18, 90},
+        {5, 0, 0},
+        {0, 18, 0},
+        {6, 24, 144},
+        {1, 16777215, 8192},
+        {2, 0x80000001u, 8192},
+        {5, 0xFFFFFFFFu, 8192},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rowHeight);
-        ASSERT_TRUE(Make(QStringLiteral("<combobox><width>120</width><height>30</height>"
-                                        "<droplist><itemheight>%1</itemheight></droplist>%2"
+        ASSERT_TRUE(Make(QStringLiteral("<combobox><width>120</width><height>30</height>%1"
                                         "</combobox>")
-                             .arg(c.rowHeight, ItemsXml(c.items))));
+                             .arg(ItemsXml(c.items))));
+        combo->SetRowHeight(c.rowHeight);
         ClickCombo();
         ASSERT_TRUE(List());
         CRect place;
@@ -446,16 +487,20 @@ TEST_F(ComboTest, TheListDrawsPaddedRowsInTheCombosFontAndAnOutline) {
     }
 }
 
-TEST_F(ComboTest, DestroyingTheComboClosesItsOpenList) {
+TEST_F(ComboTest, DestroyingTheCombosWindowClosesItsOpenList) {
+    // The window goes while the object stays (as when its dialog destroys its windows):
+    // the list goes with the window.
     ASSERT_TRUE(MakeCombo(3, 0));
     ClickCombo();
     ASSERT_TRUE(List());
     const QPointer<QWidget> listWidget = List()->Widget();
     ListMouse(WM_LBUTTONUP, RowPoint(1));  // an outcome on its way
-    combo.reset();
+    combo->DestroyWindow();
+    EXPECT_EQ(combo->DropList(), nullptr);
     EXPECT_TRUE(listWidget.isNull() || !listWidget->isVisible());
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     EXPECT_TRUE(Delivered().empty());
+    EXPECT_EQ(combo->GetCurSel(), 0);
     EXPECT_TRUE(WaitUntil([&] { return listWidget.isNull(); }));
 }
 

@@ -128,6 +128,29 @@ TEST_F(ControlBaseTest, EveryPartBeyondTheParentShowsTheDebugColour) {
     }
 }
 
+TEST_F(ControlBaseTest, ControlsLargerThanTheWindowCaptureAndShowOnlyWhatTheWindowShows) {
+    // Sizes no picture can have. outer reaches far beyond its parent; inner, inside outer,
+    // starts 5 px left of it as well. Each captures only the part every window above it
+    // leaves visible, and the window shows its own picture throughout.
+    ProbeCtrl outer, inner;
+    ASSERT_TRUE(outer.Make(&parent, CRect(10, 20, 10 + 200000, 20 + 200000)));
+    ASSERT_TRUE(inner.Make(&outer, CRect(-5, 5, -5 + 200000, 5 + 200000)));
+    outer.ShowWindow(SW_SHOWNORMAL);
+    inner.ShowWindow(SW_SHOWNORMAL);
+    parent.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
+    EXPECT_TRUE(SameImage(Grab(&parent), parent.picture));
+    ASSERT_TRUE(outer.CachedBackground());
+    EXPECT_EQ(outer.CachedBackground()->size(), QSize(90, 40));
+    EXPECT_TRUE(
+        SameImage(outer.CachedBackground()->toImage(), ParentUnder(CRect(10, 20, 100, 60))));
+    ASSERT_TRUE(inner.CachedBackground());
+    EXPECT_EQ(inner.CachedBackground()->size(), QSize(90, 35)) << "from outer's left edge on";
+    EXPECT_TRUE(
+        SameImage(inner.CachedBackground()->toImage(), ParentUnder(CRect(10, 25, 100, 60))));
+    EXPECT_TRUE(inner.IsBackgroundStale()) << "it reaches beyond outer";
+}
+
 TEST_F(ControlBaseTest, BackgroundIsCapturedOnceAndAgainOnlyWhenMarkedStale) {
     ProbeCtrl control;
     ASSERT_TRUE(control.Make(&parent, CRect(20, 10, 60, 30)));

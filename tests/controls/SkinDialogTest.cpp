@@ -9,6 +9,7 @@
 #include "skinning/controls/SkinDialog.h"
 #include "skinning/imaging/FocusRing.h"
 #include "skinning/resources/ControlIdMap.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -107,6 +108,62 @@ TEST_F(DialogTest, TheWindowSystemDrawsNoCaptionOrFrameAroundTheDialog) {
     dialog.GetClientRect(&client);
     EXPECT_EQ(QSize(window.Width(), window.Height()), QSize(client.Width(), client.Height()))
         << "the whole window is client area: no frame";
+}
+
+TEST_F(DialogTest, ControlsOfSizesNoPictureCanHaveShowTheWindowWhereItShowsThem) {
+    // Each would capture a picture of its own size, far beyond what can be made.
+    sandbox.AddPicture("window.png", Solid(120, 90, kBody));
+    const QString huge = SizeXml(200000, 200000);
+    const char* kinds[] = {"static", "edit", "frame"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        Build(Skin(WindowXml(StatelessTextureXml("window.png") +
+                             QStringLiteral("<%1><offsetx>10</offsetx><offsety>10</offsety>"
+                                            "<visible>1</visible>%2</%1>")
+                                 .arg(QLatin1String(kind), huge))));
+        ASSERT_EQ(dialog.Controls().size(), 1u);
+        const QImage shown = ShowAndGrab();
+        EXPECT_EQ(shown.pixel(5, 5), kBody);
+        EXPECT_EQ(shown.pixel(60, 60), kBody) << "the control shows the window under it";
+        EXPECT_EQ(shown.pixel(119, 89), kBody);
+    }
+}
+
+TEST_F(DialogTest, AWindowLoadsEachElementOfItsInheritChainsOnce) {
+    // Buttons b1 ... bN, each inheriting the next, each with an up texture inheriting the
+    // head of a texture chain t1 ... tT. Every element is read once however many others
+    // build on it: each button's offsetx and each texture's width are looked for once.
+    constexpr int kButtons = 30;
+    constexpr int kTextures = 30;
+    QString skin = "<xml><window id=\"main\">" + StatelessTextureXml("first.png");
+    for (int i = 1; i <= kButtons; ++i)
+        skin += QStringLiteral(
+                    "<button name=\"b%1\"%2><offsetx>%1</offsetx>"
+                    "<texture state=\"up\" inherit=\"t1\"/></button>")
+                    .arg(i)
+                    .arg(i < kButtons ? QStringLiteral(" inherit=\"b%1\"").arg(i + 1) : QString());
+    skin += "</window>";
+    for (int i = 1; i <= kTextures; ++i)
+        skin += QStringLiteral("<texture name=\"t%1\"%2>%3</texture>")
+                    .arg(i)
+                    .arg(i < kTextures ? QStringLiteral(" inherit=\"t%1\"").arg(i + 1) : QString())
+                    .arg(i < kTextures ? QString() : SizeXml(8, 8));
+    skin += "</xml>";
+
+    struct Counter : CSkinListener {
+        std::map<std::pair<std::string, std::string>, int> sought;  // (element, child)
+        void OnNote(const SkinNote&) override {}
+        void OnSought(pugi::xml_node element, std::string_view child) override {
+            const char* name = element.attribute("name").value();
+            if (*name) ++sought[{name, std::string(child)}];
+        }
+    } counter;
+    Build(skin);
+    ASSERT_EQ(dialog.Controls().size(), size_t(kButtons));
+    for (int i = 1; i <= kButtons; ++i)
+        EXPECT_EQ((counter.sought[{"b" + std::to_string(i), "offsetx"}]), 1) << "b" << i;
+    for (int i = 1; i <= kTextures; ++i)
+        EXPECT_EQ((counter.sought[{"t" + std::to_string(i), "width"}]), 1) << "t" << i;
 }
 
 TEST_F(DialogTest, PrintingGivesTheBackgroundUnderTheControlsShownOrNot) {

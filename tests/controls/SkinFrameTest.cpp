@@ -127,6 +127,22 @@ TEST_F(FrameTest, InheritChainsThatComeBackEndAndVisitEachFrameOnce) {
     EXPECT_EQ(Ids(frame->Controls()), (std::vector<UINT>{602, 601}));
 }
 
+TEST_F(FrameTest, AChainOfAnyLengthCreatesTheDeepestFramesControlsFirst) {
+    // Far more frames than calls fit on a stack, one inheriting the next.
+    constexpr int kChain = 150000;
+    QString chain;
+    chain.reserve(kChain * 40);
+    for (int i = 1; i < kChain; ++i) {
+        chain += QStringLiteral("<frame name=\"f%1\" inherit=\"f%2\">").arg(i).arg(i + 1);
+        if (i == kChain / 2) chain += ButtonXml("ID_F2", 0, 0);
+        chain += QStringLiteral("</frame>");
+    }
+    chain +=
+        QStringLiteral("<frame name=\"f%1\">").arg(kChain) + ButtonXml("ID_F1", 0, 0) + "</frame>";
+    ASSERT_TRUE(Make(" inherit=\"f1\"", ButtonXml("ID_F3", 0, 0), chain));
+    EXPECT_EQ(Ids(frame->Controls()), (std::vector<UINT>{601, 602, 603}));
+}
+
 TEST_F(FrameTest, HiddenWithItsControlsUnlessVisibleSaysOtherwise) {
     parent.ShowWindow(SW_SHOWNORMAL);
     const struct {
@@ -226,6 +242,40 @@ TEST_F(FrameTest, InAWindowItsBackgroundDragsTheWindowAndItsButtonsCommandIt) {
     button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog.commands, (std::vector<WPARAM>{MAKEWPARAM(601, BN_CLICKED)}));
+    dialog.DestroyWindow();
+}
+
+TEST_F(FrameTest, AWindowThatRebuildsItselfOnACommandFromAFrameDestroysTheFrameSafely) {
+    // The dialog's handler destroys every control, the frame that passes the command on
+    // among them, while the frame is still passing it on.
+    class RebuildingDialog : public RecordingSkinDialog {
+    public:
+        QString skin;
+
+    protected:
+        LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+            if (msg == WM_COMMAND && !skin.isEmpty())
+                BuildFromSkin(std::exchange(skin, {}), "main");
+            return RecordingSkinDialog::WindowProc(msg, wParam, lParam);
+        }
+    };
+    RebuildingDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    const QString text = "<xml><window id=\"main\">" + StatelessTextureXml("frame.png") +
+                         "<frame><visible>1</visible>" + StatelessTextureXml("frame.png") +
+                         ButtonXml("ID_F1", 10, 10) + "</frame></window></xml>";
+    dialog.BuildFromSkin(text, "main");
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    const CWndWatch first(dialog.Controls()[0].get());
+    CWnd* button = dynamic_cast<CSkinFrame*>(dialog.Controls()[0].get())->Controls()[0].get();
+    dialog.skin = text;
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dialog.skin.isEmpty()) << "the command arrived";
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    EXPECT_FALSE(first.Alive()) << "the frame it came through is gone";
     EXPECT_EQ(dialog.commands, (std::vector<WPARAM>{MAKEWPARAM(601, BN_CLICKED)}));
     dialog.DestroyWindow();
 }

@@ -279,20 +279,23 @@ TEST_F(ListBoxTest, TheWheelDoesNothing) {
 }
 
 TEST_F(ListBoxTest, ItemHeightsBelowOneDrawAndHitNoRowsAndHugeOnesOneRow) {
+    // A skin's item height stops at 16777215; the heights beyond it are set on the list,
+    // where a row's far edge and the next row's top no longer fit in 32 bits.
+    EXPECT_EQ(Load("<listbox><itemheight>4294967295</itemheight></listbox>").itemHeight, 16777215u);
     const struct {
-        const char* itemHeight;
+        UINT itemHeight;
         bool rows;
         int pressed;  // the selection after a click at y 50
     } cases[] = {
-        {"0", false, -1},
-        {"4294967295", true, 0},
-        {"2147483648", true, 0},
+        {0, false, -1},         {16777215, true, 0},    {4294967295u, true, 0},
+        {2147483648u, true, 0}, {2147483647u, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.itemHeight);
         ASSERT_TRUE(Make(QStringLiteral("<listbox><width>200</width><height>100</height>"
-                                        "<itemheight>%1</itemheight>%2%3</listbox>")
-                             .arg(c.itemHeight, kBlockFont, ItemsXml(3))));
+                                        "<itemheight>18</itemheight>%1%2</listbox>")
+                             .arg(kBlockFont, ItemsXml(3))));
+        list->SetItemHeight(c.itemHeight);
         const QImage picture = PrintWindow(list.get());
         for (const int y : {1, 50, 99})
             EXPECT_TRUE(IsGrey(picture.pixel(150, y), c.rows ? kRowGrey : kWashGrey))

@@ -118,13 +118,20 @@ TEST_F(ProgressbarTest, EverySetPosRepaintsEvenWithoutAChange) {
     ASSERT_TRUE(Make(Pictures(200)));
     parent.ShowWindow(SW_SHOWNORMAL);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
-    QCoreApplication::processEvents();
+    bar->SetPos(75);
+    EXPECT_TRUE(ScreenShows(bar.get(), {149, 4}, kFull));
+    EXPECT_TRUE(SameImage(Screen(bar.get()), PrintWindow(bar.get())));
+    bar->SetPos(25);
+    EXPECT_TRUE(ScreenShows(bar.get(), {149, 4}, EmptyAt(149, 4)));
+
+    // Once it is still, it paints again only when told to: the same position does.
     PaintCounter counter(bar->Widget());
+    QTest::qWait(100);
+    counter.paints = 0;
+    QTest::qWait(100);
+    ASSERT_EQ(counter.paints, 0);
     bar->SetPos(bar->GetPos());
     EXPECT_TRUE(WaitUntil([&] { return counter.paints >= 1; }));
-    bar->SetPos(75);
-    EXPECT_TRUE(SameImage(Grab(bar.get()), PrintWindow(bar.get())));
-    EXPECT_EQ(Hex(Grab(bar.get()).pixel(149, 4)), Hex(kFull));
 }
 
 TEST_F(ProgressbarTest, WithoutBothPicturesTheBarIsAPlainRectangle) {

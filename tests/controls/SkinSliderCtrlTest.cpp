@@ -11,6 +11,7 @@
 #include "skinning/controls/SkinFrame.h"
 #include "skinning/controls/SkinProgressbar.h"
 #include "skinning/controls/SkinSliderCtrl.h"
+#include "skinning/imaging/FocusRing.h"
 #include "skinning/resources/ControlIdMap.h"
 #include "support/RecordingWnd.h"
 
@@ -384,7 +385,10 @@ TEST_F(SliderTest, ControlNarrowerThanItsKnobHasNoTrackAndStillWorks) {
     Mouse(WM_LBUTTONDOWN, {1, 1});  // a transparent corner of the knob: a channel click
     Mouse(WM_LBUTTONUP, {1, 1});
     EXPECT_EQ(slider->GetPos(), 40) << "one page toward the minimum";
-    EXPECT_FALSE(PrintWindow(slider.get()).isNull());
+    // The knob stands at the track's start whatever the position, over the channel.
+    const QImage shown = PrintWindow(slider.get());
+    EXPECT_EQ(Hex(shown.pixel(10, 10)), Hex(kKnob));
+    EXPECT_EQ(Hex(shown.pixel(0, 0)), Hex(kBackground)) << "a transparent corner of the knob";
 }
 
 // ---- Notifications, keys and wheel ----------------------------------------------------
@@ -514,6 +518,45 @@ TEST_F(SliderTest, WheelStepsByWholeNotchesOnlyWithTheFocusAndIsNeverPassedOn) {
     EXPECT_EQ(parent.wheels, 0);
 }
 
+TEST_F(SliderTest, AParentThatDestroysTheSliderOnItsNotificationIsTheLastToHearOfIt) {
+    // WM_HSCROLL is sent: whatever moved the slider, the slider must not go on once its
+    // parent has destroyed it.
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"SetPos", [this] { slider->SetPos(70); }},
+        {"SetRange", [this] { slider->SetRange(60, 80); }},
+        {"a key", [this] { Key(VK_RIGHT); }},
+        {"a click on the channel",
+         [this] {
+             Mouse(WM_LBUTTONDOWN, {330, 10});
+         }},
+        {"a drag",
+         [this] {
+             Mouse(WM_MOUSEMOVE, {252, 10});
+         }},
+        {"the wheel", [this] { Wheel(120); }},
+        {"a screen reader", [this] { slider->SetAccessibleRangeValue(70); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeWide());
+        slider->SetFocus();
+        Mouse(WM_LBUTTONDOWN, {212, 10});  // on the knob: a drag begins, nothing moves
+        if (std::string(c.what) != "a drag") Mouse(WM_LBUTTONUP, {212, 10});
+        parent.scrolls.clear();
+        parent.onMessage = [this](UINT msg) {
+            if (msg == WM_HSCROLL) slider.reset();
+        };
+        c.act();
+        parent.onMessage = nullptr;
+        EXPECT_FALSE(slider);
+        EXPECT_EQ(parent.scrolls.size(), 1u);
+        CWnd::ReleaseCapture();
+    }
+}
+
 // ---- Mouse ----------------------------------------------------------------------------
 
 TEST_F(SliderTest, ClickOnTheChannelMovesAtMostOnePageTowardThePointer) {
@@ -554,18 +597,16 @@ TEST_F(SliderTest, DraggingTheKnobFollowsThePointerWithItsOffset) {
     const struct {
         CPoint pointer;
         int position;
-        bool hover;  // the pointer is over the knob where it now stands
-    } moves[] = {{{252, 10}, 60, true},
-                 {{253, 90}, 60, false},
-                 {{5000, -40}, 100, false},
-                 {{-300, 10}, 0, false},
-                 {{50, 10}, 10, true}};
+        bool hover;  // the pointer is over the knob where it stood before it moved
+    } moves[] = {{{215, 10}, 51, true},  {{203, 10}, 48, false},    {{252, 10}, 60, false},
+                 {{253, 90}, 60, false}, {{5000, -40}, 100, false}, {{-300, 10}, 0, false},
+                 {{50, 10}, 10, false},  {{50, 10}, 10, true}};
     for (const auto& m : moves) {
         Mouse(WM_MOUSEMOVE, m.pointer);
         EXPECT_EQ(slider->GetPos(), m.position) << m.pointer.x;
         EXPECT_EQ(slider->IsHovering(), m.hover) << m.pointer.x;
     }
-    EXPECT_EQ(parent.Positions(), std::vector<int>({60, 100, 0, 10}));
+    EXPECT_EQ(parent.Positions(), std::vector<int>({51, 48, 60, 100, 0, 10}));
     EXPECT_EQ(slider->KnobBox(), QRect(40, 0, 20, 20));
 
     Mouse(WM_LBUTTONUP, {50, 10});
@@ -632,9 +673,15 @@ TEST_F(SliderTest, HoverFollowsTheOpaquePixelsOfTheKnob) {
         EXPECT_EQ(slider->IsHovering(), m.hover);
         EXPECT_EQ(Hex(PrintWindow(slider.get()).pixel(210, 10)), Hex(m.hover ? kKnobHover : kKnob));
     }
+    // Leaving the window straight from the knob (it is as high as the slider) leaves the
+    // knob in its plain look on the screen.
+    parent.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
     slider->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(210, 10));
+    EXPECT_TRUE(ScreenShows(slider.get(), {210, 10}, kKnobHover));
     slider->SendMessage(WM_MOUSELEAVE);
     EXPECT_FALSE(slider->IsHovering());
+    EXPECT_TRUE(ScreenShows(slider.get(), {210, 10}, kKnob));
 }
 
 // ---- Painting -------------------------------------------------------------------------
@@ -749,11 +796,85 @@ TEST_F(SliderTest, ScreenShowsWhatThePrintShowsAfterADrag) {
     QTest::mouseMove(slider->Widget(), QPoint(90, 10));
     QTest::mouseRelease(slider->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(90, 10));
     EXPECT_EQ(slider->GetPos(), 20);
-    const QImage screen = Grab(slider.get());
+    // The pointer left the knob's old place in one move: the knob under it is plain.
+    ASSERT_TRUE(ScreenShows(slider.get(), {90, 10}, kKnob));
+    const QImage screen = Screen(slider.get());
     EXPECT_TRUE(SameImage(screen, PrintWindow(slider.get())));
-    EXPECT_EQ(Hex(screen.pixel(90, 10)), Hex(kKnobHover)) << "the pointer is still over it";
     EXPECT_EQ(Hex(screen.pixel(60, 9)), Hex(kFull));
     EXPECT_EQ(Hex(screen.pixel(120, 9)), Hex(kEmpty));
+}
+
+TEST_F(SliderTest, EveryWayOfMovingTheKnobShowsItAtItsNewPlaceOnTheScreen) {
+    // X(v) = 4v + 10: each step moves the knob well clear of where it stood, which then
+    // shows the full channel.
+    ASSERT_TRUE(MakeWide());
+    parent.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int position;
+    } cases[] = {
+        {"SetPos", [this] { slider->SetPos(20); }, 20},
+        {"Page Down", [this] { Key(VK_NEXT); }, 30},
+        {"a click right of the knob",
+         [this] {
+             Mouse(WM_LBUTTONDOWN, {330, 10});
+         },
+         40},
+        {"a drag",
+         [this] {
+             Mouse(WM_LBUTTONUP, {330, 10});
+             Mouse(WM_LBUTTONDOWN, {170, 10});
+             Mouse(WM_MOUSEMOVE, {250, 10});
+         },
+         60},
+    };
+    int before = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ScreenShows(slider.get(), {4 * before + 10, 10}, kKnob));
+        c.act();
+        EXPECT_EQ(slider->GetPos(), c.position);
+        EXPECT_TRUE(ScreenShows(slider.get(), {4 * c.position + 10, 10}, kKnob));
+        EXPECT_EQ(Hex(Screen(slider.get()).pixel(4 * before + 10, 10)),
+                  Hex(c.position > before ? kFull : kEmpty));
+        before = c.position;
+    }
+    Mouse(WM_LBUTTONUP, {250, 10});
+}
+
+TEST_F(SliderTest, TheFocusRingRunsAroundTheChannelWhereItIsDrawn) {
+    // The channel's pictures are 400 x 6 from (10, 7); the plain bar runs from (10, 5) to
+    // (409, 14). The ring lies one pixel outside the edge and two inside.
+    const struct {
+        const char* what;
+        QString textures;
+        int top, bottom;  // of the channel
+    } cases[] = {
+        {"pictures", WideTextures(), 7, 12},
+        {"plain bar", TextureXml("channelempty", "empty.png") + TextureXml("knob", "knob.png"), 5,
+         14},
+    };
+    parent.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.Widget()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Make(c.textures));
+        slider->SetFocusFromKeyboard();
+        ASSERT_TRUE(ScreenShows(slider.get(), {100, c.top - 1}, kDefaultFocusColour));
+        const QImage shown = Screen(slider.get());
+        for (const QPoint ring :
+             {QPoint(9, c.top + 2), QPoint(10, c.top + 2), QPoint(100, c.top - 1),
+              QPoint(100, c.top), QPoint(100, c.top + 1), QPoint(100, c.bottom),
+              QPoint(100, c.bottom + 1), QPoint(410, c.top + 2)})
+            EXPECT_EQ(Hex(shown.pixel(ring)), Hex(kDefaultFocusColour))
+                << ring.x() << "," << ring.y();
+        for (const QPoint off : {QPoint(8, c.top + 2), QPoint(100, c.top - 2), QPoint(100, 0),
+                                 QPoint(100, 19), QPoint(411, c.top + 2)})
+            EXPECT_EQ(Hex(shown.pixel(off)), Hex(kBackground)) << off.x() << "," << off.y();
+        CWnd::ClearFocus();
+    }
 }
 
 }  // namespace

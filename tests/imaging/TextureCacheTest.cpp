@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -86,14 +87,15 @@ protected:
         return picture;
     }
 
-    void WriteLoose(const QString& name, const QImage& picture, int secondsFromNow) {
+    // Writes the loose skin file with the modification time `time`.
+    void WriteLoose(const QString& name, const QImage& picture, const QDateTime& time,
+                    const char* format = "PNG") {
         QDir().mkpath(m_dir.Path(QStringLiteral("skin")));
         const QString path = m_dir.Path(QStringLiteral("skin/") + name);
-        ASSERT_TRUE(picture.save(path, "PNG"));
+        ASSERT_TRUE(picture.save(path, format));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsFromNow),
-                                     QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
 
     QTemporaryDir m_cache;
@@ -123,6 +125,8 @@ TEST_F(TextureCache, TheNextLoadReadsThePictureAndItsTextsBackInsteadOfMakingThe
 
 TEST_F(TextureCache, AChangeToAnythingThePictureDependsOnMakesItAnew) {
     Load({});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime later = now.addSecs(10);
     const QString otherLanguage = LanguageNames().value(1);
     ASSERT_NE(LoadStringInLanguage(LanguageIdForName(LanguageNames().value(0)), 139),
               LoadStringInLanguage(LanguageIdForName(otherLanguage), 139));
@@ -136,10 +140,18 @@ TEST_F(TextureCache, AChangeToAnythingThePictureDependsOnMakesItAnew) {
         {"the font it inherits", [] {}, {.fontPixels = 16}},
         {"the chosen language", [&] { SetLanguageChoice(otherLanguage); }, {}},
         {"a loose file in place of the member",
-         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FF00u), 0); },
+         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FF00u), now); },
          {}},
         {"the loose file edited",
-         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FFFFu), 10); },
+         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF00FFFFu), later); },
+         {}},
+        // As copies that keep times do it: another picture of the same byte size (a bitmap
+        // of the same size) with the time of the one before.
+        {"a loose bitmap",
+         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF102030u), later, "BMP"); },
+         {}},
+        {"that bitmap replaced by another of the same size and time",
+         [&] { WriteLoose(QStringLiteral("close.png"), Filled(4, 4, 0xFF302010u), later, "BMP"); },
          {}},
     };
     for (const Case& c : cases) {
@@ -152,6 +164,25 @@ TEST_F(TextureCache, AChangeToAnythingThePictureDependsOnMakesItAnew) {
         EXPECT_EQ(Load(c.values), picture) << c.what;
         EXPECT_EQ(m_decodes, made) << c.what << ": kept in turn";
     }
+}
+
+TEST_F(TextureCache, AnEntryDamagedOnDiskIsMadeAgainAndWrittenAnew) {
+    const QImage made = Load({});
+    const QStringList entries = QDir(m_cache.path()).entryList({"*.texture"}, QDir::Files);
+    ASSERT_EQ(entries.size(), 1);
+    QFile entry(m_cache.filePath(entries[0]));
+    ASSERT_TRUE(entry.open(QIODevice::ReadWrite));
+    const QByteArray bytes = entry.readAll();
+    // One bit of one pixel in the middle of the picture.
+    entry.seek(bytes.size() - made.width() * made.height() * 2);
+    entry.write(QByteArray(1, char(bytes[bytes.size() - made.width() * made.height() * 2] ^ 1)));
+    entry.close();
+
+    const int before = m_decodes;
+    EXPECT_EQ(Load({}), made);
+    EXPECT_EQ(m_decodes, before + 1) << "made again";
+    EXPECT_EQ(Load({}), made);
+    EXPECT_EQ(m_decodes, before + 1) << "and kept again";
 }
 
 TEST_F(TextureCache, APictureThatCameWithAMessageIsMadeAgainMessageAndAll) {

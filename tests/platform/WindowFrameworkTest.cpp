@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <new>
 #include <string>
 
 #include "platform/ComboBox.h"
@@ -170,6 +172,42 @@ TEST_F(Windows, DestroyingTheParentDestroysChildrenAfterIt) {
     EXPECT_EQ(order, (std::vector<CWnd*>{&top, &a}));
     EXPECT_EQ(a.GetSafeHwnd(), nullptr);
     EXPECT_EQ(b.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(Windows, AWindowDeletedByItsOwnHandlerIsLeftAloneAndItsAddressMayBeReused) {
+    // The handler deletes the window and makes another in its place, at the same address:
+    // the message that deleted the first must not touch the second.
+    struct Deleting : CWnd {
+        std::function<void()>* onTestMessage = nullptr;  // the test's, outliving the window
+
+    protected:
+        LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+            if (msg != WM_TEST_A || !onTestMessage) return CWnd::WindowProc(msg, wParam, lParam);
+            (*onTestMessage)();
+            return 7;
+        }
+    };
+    alignas(Deleting) unsigned char place[sizeof(Deleting)];
+    auto* first = new (place) Deleting;
+    ASSERT_TRUE(first->CreateEx(0, "TestChild", "", WS_CHILD, CRect(0, 0, 5, 5), &top, 21));
+    const CWndWatch watch(first);
+    Deleting* second = nullptr;
+    std::function<void()> replace = [&] {
+        first->~Deleting();
+        second = new (place) Deleting;
+        second->CreateEx(0, "TestChild", "", WS_CHILD, CRect(0, 0, 5, 5), &top, 22);
+    };
+    first->onTestMessage = &replace;
+    EXPECT_EQ(first->SendMessage(WM_TEST_A), 7);
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(place));
+    EXPECT_FALSE(watch.Alive());
+    EXPECT_FALSE(watch.Exists());
+    EXPECT_TRUE(CWnd::IsWindow(second));
+    EXPECT_TRUE(CWndWatch(second).Exists());
+    // The second window's messages and their default processing go on as ever.
+    EXPECT_EQ(second->SendMessage(WM_GETDLGCODE), 0);
+    EXPECT_EQ(second->GetDlgCtrlID(), 22u);
+    second->~Deleting();
 }
 
 // A sender's notification record: the header, then its own fields.

@@ -2,10 +2,16 @@
 // and the stamps that tell one skin file's content from another.
 #include <gtest/gtest.h>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+#include <sys/resource.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 
 #include "ZipFixtures.h"
@@ -99,6 +105,15 @@ TEST_F(SkinCacheFolder, WellFormedMarksAreKeptByKey) {
     EXPECT_FALSE(IsKnownWellFormed(Key("other text")));
 }
 
+// An entry with its checksum (XXH3 of everything after the 28-byte header, at bytes 20 to
+// 27) made to match its contents again, as a forger would.
+QByteArray Resealed(QByteArray entry) {
+    const XXH64_hash_t sum = XXH3_64bits(entry.constData() + 28, size_t(entry.size() - 28));
+    const std::uint32_t halves[2] = {std::uint32_t(sum), std::uint32_t(sum >> 32)};
+    std::memcpy(entry.data() + 20, halves, sizeof halves);
+    return entry;
+}
+
 TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
     const QImage picture = Pattern(5, 3);
     const DrawnTexts texts{{QStringLiteral("abc"), QRect(1, 1, 4, 2)}};
@@ -107,8 +122,8 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
     QFile soundFile(EntryPath(Key("sound"), ".texture"));
     ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
     const QByteArray sound = soundFile.readAll();
-    // Header: 8 magic bytes, width, height, text count; then the text's length, its six
-    // bytes and its box (left, top, width, height).
+    // Header: 8 magic bytes, width, height, text count, checksum (8 bytes); then the text's
+    // length, its six bytes and its box (left, top, width, height).
     auto withNumber = [&](int at, std::uint32_t value) {
         QByteArray bytes = sound;
         std::memcpy(bytes.data() + at, &value, sizeof value);
@@ -135,9 +150,23 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
          }()},
         {"more texts than written", withNumber(16, 2)},
         {"far too many texts", withNumber(16, 0xFFFFFFFFu)},
-        {"a text longer than the file", withNumber(20, 0x7FFFFFFFu)},
-        {"a box reaching outside the picture", withNumber(38, 5)},
-        {"a box of negative width", withNumber(38, 0xFFFFFFFFu)},
+        {"a text longer than the file", withNumber(28, 0x7FFFFFFFu)},
+        {"a bit of a pixel flipped",
+         [&] {
+             QByteArray bytes = sound;
+             bytes[bytes.size() - 7] = char(bytes[bytes.size() - 7] ^ 0x10);
+             return bytes;
+         }()},
+        {"a bit of a text flipped",
+         [&] {
+             QByteArray bytes = sound;
+             const qsizetype text = bytes.indexOf(QByteArray("a\0b\0c\0", 6));
+             bytes[text + 2] = 'B';
+             return bytes;
+         }()},
+        // Forged with a checksum that matches: the box itself must be refused.
+        {"a box reaching outside the picture", Resealed(withNumber(46, 5))},
+        {"a box of negative width", Resealed(withNumber(46, 0xFFFFFFFFu))},
     };
     for (const Case& c : cases) {
         const QByteArray key = Key(c.what);
@@ -152,6 +181,45 @@ TEST_F(SkinCacheFolder, DamagedEntriesAreMissesAndAreReplacedByTheNextKeep) {
         const std::optional<CachedTexture> found = FindCachedTexture(key);
         ASSERT_TRUE(found) << c.what;
         EXPECT_EQ(found->picture, picture) << c.what;
+    }
+}
+
+TEST_F(SkinCacheFolder, APictureReadBackOutlivesItsEntryBeingCutShort) {
+    // Another program (a cleaner, a sync tool) may cut an entry short while the picture
+    // read from it is still shown.
+    const QImage picture = Pattern(587, 40, 3);
+    KeepTexture(Key("shown"), picture, {{QStringLiteral("text"), QRect(0, 0, 20, 10)}});
+    FlushSkinCache();
+    const std::optional<CachedTexture> found = FindCachedTexture(Key("shown"));
+    ASSERT_TRUE(found);
+    for (const qint64 length : {qint64(4096), qint64(0)}) {
+        QFile entry(EntryPath(Key("shown"), ".texture"));
+        ASSERT_TRUE(entry.resize(length));
+        EXPECT_EQ(found->picture, picture) << "every pixel still readable, cut to " << length;
+    }
+    EXPECT_FALSE(FindCachedTexture(Key("shown")));
+}
+
+TEST_F(SkinCacheFolder, AnEntryWhoseWriteFailsIsNeverPublished) {
+    // A full disk, as a file size limit makes it: the write stops part of the way through a
+    // row, or before the first byte.
+    const QImage wide = Pattern(6000, 2);
+    for (const rlim_t limit : {rlim_t(30000), rlim_t(0)}) {
+        SCOPED_TRACE(limit);
+        const QByteArray key = Key(("full " + std::to_string(limit)).c_str());
+        KeepTexture(key, wide, {});
+        struct rlimit previous {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        struct rlimit full = previous;
+        full.rlim_cur = limit;
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        FlushSkinCache();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+        EXPECT_FALSE(QFile::exists(EntryPath(key, ".texture")));
+        EXPECT_TRUE(Entries().isEmpty()) << Entries().join(' ').toStdString();
+        EXPECT_FALSE(FindCachedTexture(key));
     }
 }
 
@@ -251,11 +319,21 @@ TEST(SkinFileStamp, TellsContentApartWhereverItComesFrom) {
     ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
     loose.write(two);
     loose.close();
+    const QDateTime time = QDateTime::currentDateTimeUtc().addSecs(5);
     ASSERT_TRUE(loose.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(loose.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5),
-                                  QFileDevice::FileModificationTime));
+    ASSERT_TRUE(loose.setFileTime(time, QFileDevice::FileModificationTime));
     loose.close();
     EXPECT_NE(SkinFileStamp(QStringLiteral("pic.png")), looseStamp) << "edited, same size";
+    // Copied over with the time of the file before, as copies that keep times do.
+    const QByteArray edited = SkinFileStamp(QStringLiteral("pic.png"));
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write("third content");
+    loose.close();
+    ASSERT_TRUE(loose.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(loose.setFileTime(time, QFileDevice::FileModificationTime));
+    loose.close();
+    ASSERT_EQ(QFileInfo(loose).lastModified().toUTC(), time);
+    EXPECT_NE(SkinFileStamp(QStringLiteral("pic.png")), edited) << "same size, same time";
 
     CloseSkinArchive();
     SetSkinFolder(previousFolder);
