@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Dc.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinXml.h"
@@ -26,8 +27,8 @@ void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
         for (const DrawnText& drawn : texts) stateTexts.append(drawn.text);
         // The button is as large as its up picture.
         if (const QImage* up = record.Picture(kButtonUp)) {
-            if (record.width == 0) record.width = static_cast<UINT>(up->width());
-            if (record.height == 0) record.height = static_cast<UINT>(up->height());
+            if (record.width == 0) record.width = static_cast<UINT>(LogicalWidth(*up));
+            if (record.height == 0) record.height = static_cast<UINT>(LogicalHeight(*up));
         }
     };
     ForEachStateTexture(element, "button", kButtonStates, store);
@@ -82,8 +83,8 @@ std::unique_ptr<CSkinBtn> CSkinBtn::CreateFromSkin(pugi::xml_node element, CWnd*
 bool CSkinBtn::HitTest(int x, int y) {
     if (m_ignoreAlpha) return true;
     const QImage* up = StateBitmap(kButtonUp);
-    if (!up || !up->valid(x, y)) return true;
-    return qAlpha(up->pixel(x, y)) != 0;
+    const std::optional<int> alpha = up ? AlphaAt(*up, x, y) : std::nullopt;
+    return !alpha || *alpha != 0;
 }
 
 std::optional<UINT> CSkinBtn::ShownState() const {
@@ -104,7 +105,7 @@ void CSkinBtn::DrawControl(CDC* dc, const CRect& rect) {
     const std::optional<UINT> state = ShownState();
     if (!state || !dc || !dc->Painter()) return;
     const QRect area = rect.ToQRect();
-    dc->Painter()->drawImage(area.topLeft(), *StateBitmap(static_cast<WORD>(*state)), area);
+    DrawPicturePart(dc->Painter(), area.topLeft(), *StateBitmap(static_cast<WORD>(*state)), area);
 }
 
 bool CSkinBtn::Counts(CPoint point) {

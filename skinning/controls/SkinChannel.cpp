@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/Dc.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -52,14 +53,15 @@ void DrawChannelPictures(CDC* dc, const CRect& client, int x0, int f, const QIma
     QPainter* painter = dc ? dc->Painter() : nullptr;
     if (!painter) return;
     const int y0 = ChannelPicturesTop(client, full);
-    if (f > 0) painter->drawImage(QPoint(x0, y0), full, QRect(0, 0, f, full.height()));
-    if (f < empty.width())
-        painter->drawImage(QPoint(x0 + f, y0), empty,
-                           QRect(f, 0, empty.width() - f, empty.height()));
+    if (f > 0) DrawPicturePart(painter, QPoint(x0, y0), full, QRect(0, 0, f, LogicalHeight(full)));
+    const QSize emptySize = LogicalSize(empty);
+    if (f < emptySize.width())
+        DrawPicturePart(painter, QPoint(x0 + f, y0), empty,
+                        QRect(f, 0, emptySize.width() - f, emptySize.height()));
 }
 
 int ChannelPicturesTop(const CRect& client, const QImage& full) {
-    return (client.bottom - client.top) / 2 - full.height() / 2 + client.top;
+    return (client.bottom - client.top) / 2 - LogicalHeight(full) / 2 + client.top;
 }
 
 void DrawPlainChannel(CDC* dc, const CRect& client, int left, int right) {
@@ -84,13 +86,15 @@ void NoteChannelPairing(pugi::xml_node element, const char* emptyState, const QI
                                    QLatin1String(empty ? fullState : emptyState)));
         return;
     }
-    if (empty->size() == full->size()) return;
+    const QSize emptySize = LogicalSize(*empty);
+    const QSize fullSize = LogicalSize(*full);
+    if (emptySize == fullSize) return;
     NoteSkin(element, QStringLiteral("the %1's \"%2\" picture is %3 x %4, its \"%5\" picture %6 x "
                                      "%7: give both the same size")
                           .arg(kind, QLatin1String(fullState))
-                          .arg(full->width())
-                          .arg(full->height())
+                          .arg(fullSize.width())
+                          .arg(fullSize.height())
                           .arg(QLatin1String(emptyState))
-                          .arg(empty->width())
-                          .arg(empty->height()));
+                          .arg(emptySize.width())
+                          .arg(emptySize.height()));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -35,8 +36,8 @@ void LoadCombo(pugi::xml_node element, SkinComboRecord& record) {
     LoadRecordWithInherit(element, "combobox", record, LoadOwnCombo);
     const auto normal = record.comboPictures.find(kComboNormal);
     if (normal == record.comboPictures.end()) return;
-    if (record.width == 0) record.width = static_cast<UINT>(normal->second.width());
-    if (record.height == 0) record.height = static_cast<UINT>(normal->second.height());
+    if (record.width == 0) record.width = static_cast<UINT>(LogicalWidth(normal->second));
+    if (record.height == 0) record.height = static_cast<UINT>(LogicalHeight(normal->second));
 }
 
 CSkinCombo::CSkinCombo() = default;

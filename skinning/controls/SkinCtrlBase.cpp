@@ -103,15 +103,20 @@ void CSkinCtrlBase::DrawFocusRing(CDC* dc) {
     const FocusOutline outline = FocusOutlineShape();
     const qint64 outlineKey = outline.picture ? outline.picture->cacheKey() : 0;
     const QRgb colour = FocusRingColour();
-    if (m_focusRing.picture.size() != size || m_focusRing.outlineKey != outlineKey ||
+    // As fine as what it is drawn on.
+    const qreal ratio = dc->Painter()->device()->devicePixelRatioF();
+    if (LogicalSize(m_focusRing.picture) != size ||
+        m_focusRing.picture.devicePixelRatio() != ratio || m_focusRing.outlineKey != outlineKey ||
         m_focusRing.place != outline.place || m_focusRing.colour != colour) {
         QImage shape;
         if (outline.picture)
-            shape = *outline.picture;
+            shape = ScaledToRatio(*outline.picture, LogicalWidth(*outline.picture),
+                                  LogicalHeight(*outline.picture), ratio);
         else if (!outline.place.isEmpty())
-            shape = MakePicture(outline.place.width(), outline.place.height(), 0xFF000000u);
+            shape = MakePictureAt(outline.place.width(), outline.place.height(), ratio,
+                                  0xFF000000u);
         m_focusRing = {outlineKey, outline.place, colour,
-                       MakeFocusRing(shape, size, colour, outline.place.topLeft())};
+                       MakeFocusRing(shape, size, colour, outline.place.topLeft(), ratio)};
     }
     if (!m_focusRing.picture.isNull()) dc->Painter()->drawImage(0, 0, m_focusRing.picture);
 }
@@ -269,8 +274,12 @@ void CSkinCtrlBase::CaptureParentBackground() {
     if (!visible.isEmpty()) {
         // The parent prints into a fresh screen-compatible bitmap; only the visible part
         // of the control is ever made, shifted to the bitmap's origin.
-        QImage captured(visible.size(), QImage::Format_RGB32);
+        // In the pixels of the screen the control shows on.
+        const qreal ratio = Widget()->devicePixelRatioF();
+        QImage captured(DevicePixels(visible.width(), ratio), DevicePixels(visible.height(), ratio),
+                        QImage::Format_RGB32);
         if (captured.isNull()) return;  // too large to make: the control shows no background
+        captured.setDevicePixelRatio(ratio);
         captured.fill(Qt::black);
         {
             CImageDC memDC(&captured);

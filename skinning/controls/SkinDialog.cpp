@@ -40,6 +40,8 @@ bool CSkinDialog::BuildFromDocument(const CSkinDocument& document, const QString
     DestroyControls();
     // Each element is loaded once in the build, however many others build on it.
     const CSkinLoadScope loads(document.Root());
+    // Pictures are made for the screen the window shows on.
+    const CPictureRatioScope ratio(PictureRatioOfWindow());
     try {
         const pugi::xml_node window =
             XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});
@@ -72,8 +74,8 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
     // size shows the placeholder; one built before keeps its background.
     if (picture.isNull() && !m_background && width != 0 && height != 0)
         picture = MakeWindowPlaceholder(width, height);
-    const QSize base = !picture.isNull() ? picture.size()
-                       : m_background    ? m_background->size()
+    const QSize base = !picture.isNull() ? LogicalSize(picture)
+                       : m_background    ? BackgroundSize()
                                          : QSize();
     // A window can be no larger than a picture: it is painted through one.
     if (base.isEmpty() ||
@@ -108,13 +110,15 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
 void CSkinDialog::SetBackground(QImage picture) {
     m_background.reset();
 
+    // The region has the picture's pixels: on a denser screen it is that much finer.
     QRegion region;
     BuildAlphaRegion(picture, &region);
-    SetWindowRgn(region, false);
+    SetWindowRgn(region, false, picture.devicePixelRatio());
 
     CRect rect;
     GetWindowRect(&rect);
-    MoveWindow(rect.left, rect.top, picture.width(), picture.height(), false);
+    const QSize size = LogicalSize(picture);
+    MoveWindow(rect.left, rect.top, size.width(), size.height(), false);
 
     m_transparentPart.reset();
     m_transparentPart = std::make_unique<CTransparentPartOfDlg>();
@@ -181,7 +185,9 @@ QImage CSkinDialog::GrabWindowPicture() {
     if (rect.IsRectEmpty() || !m_background) return {};
     // The picture's edge pixels with alpha 253 and 254 lie within the shape and are drawn
     // over what the window holds before its first paint: black, as on the screen.
-    QImage picture = PrintWindow(0xFF000000u).convertToFormat(QImage::Format_ARGB32);
+    // In the pixels of the window's pictures, which its shape has too.
+    QImage picture = PrintWindow(0xFF000000u, m_background->devicePixelRatio())
+                         .convertToFormat(QImage::Format_ARGB32);
     const QImage overlay = m_transparentPart ? m_transparentPart->OverlayPicture() : QImage();
     const std::optional<QRegion> shape = GetWindowRgn();
     for (int y = 0; y < picture.height(); ++y) {
@@ -194,6 +200,17 @@ QImage CSkinDialog::GrabWindowPicture() {
         }
     }
     return picture;
+}
+
+QSize CSkinDialog::BackgroundSize() const {
+    if (!m_background) return {};
+    const qreal ratio = m_background->devicePixelRatio();
+    return QSize(qRound(m_background->width() / ratio), qRound(m_background->height() / ratio));
+}
+
+qreal CSkinDialog::PictureRatioOfWindow() const {
+    if (m_pictureRatio > 0) return m_pictureRatio;
+    return Widget() ? Widget()->devicePixelRatioF() : 1.0;
 }
 
 QImage MakeWindowPlaceholder(int width, int height) {

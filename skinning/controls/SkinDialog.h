@@ -30,6 +30,10 @@ public:
     bool BuildFromDocument(const CSkinDocument& document, const QString& windowId);
     // Background, window shape, size and companion from `picture`.
     void SetBackground(QImage picture);
+    // The device pixel ratio builds make pictures at: 0 (at first) for the density of the
+    // screen the window shows on. The skin tool draws windows for any density this way.
+    void SetPictureRatio(qreal ratio) { m_pictureRatio = ratio; }
+    qreal PictureRatioOfWindow() const;
 
     CTransparentPartOfDlg* TransparentPart() const { return m_transparentPart.get(); }
     const std::vector<std::unique_ptr<CWnd>>& Controls() const { return m_controls; }
@@ -57,11 +61,14 @@ protected:
 
 private:
     void DestroyControls();
+    // The background's size in units; empty without one.
+    QSize BackgroundSize() const;
     bool BuildWindow(pugi::xml_node window);
 
     std::unique_ptr<CTransparentPartOfDlg> m_transparentPart;
     std::vector<std::unique_ptr<CWnd>> m_controls;  // creation order
     std::optional<QPixmap> m_background;
+    qreal m_pictureRatio = 0;
     DrawnTexts m_drawnTexts;  // those of the background picture
     QRgb m_focusColour;
 };

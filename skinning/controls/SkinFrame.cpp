@@ -4,6 +4,7 @@
 
 #include "platform/Dc.h"
 #include "skinning/controls/SkinControlFactory.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
@@ -22,8 +23,8 @@ void LoadOwnFrame(pugi::xml_node element, SkinFrameRecord& record) {
         DrawnTexts texts;
         QImage picture = LoadTexture(texture, &texts);
         if (picture.isNull()) continue;
-        if (record.width == 0) record.width = static_cast<UINT>(picture.width());
-        if (record.height == 0) record.height = static_cast<UINT>(picture.height());
+        if (record.width == 0) record.width = static_cast<UINT>(LogicalWidth(picture));
+        if (record.height == 0) record.height = static_cast<UINT>(LogicalHeight(picture));
         record.StorePicture(kFrameState, std::move(picture));
         record.drawnTexts = std::move(texts);
     }
@@ -80,7 +81,7 @@ void CSkinFrame::DrawControl(CDC* dc, const CRect& rect) {
     const QImage* picture = StateBitmap(kFrameState);
     if (!picture || !dc || !dc->Painter()) return;
     const QRect area = rect.ToQRect();
-    dc->Painter()->drawImage(area.topLeft(), *picture, area);
+    DrawPicturePart(dc->Painter(), area.topLeft(), *picture, area);
 }
 
 void CSkinFrame::OnMouseMove(UINT, CPoint) {}

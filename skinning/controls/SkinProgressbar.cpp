@@ -4,6 +4,7 @@
 
 #include "platform/Dc.h"
 #include "skinning/controls/SkinChannel.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -32,8 +33,8 @@ void LoadProgressbar(pugi::xml_node element, ProgressbarDesc& record) {
                        record.Picture(kProgressFull));
     // Once every texture is read, so that they may come in any order.
     if (const QImage* empty = record.Picture(kProgressEmpty)) {
-        record.width = static_cast<UINT>(empty->width());
-        record.height = static_cast<UINT>(empty->height());
+        record.width = static_cast<UINT>(LogicalWidth(*empty));
+        record.height = static_cast<UINT>(LogicalHeight(*empty));
     }
 }
 
@@ -81,7 +82,7 @@ void CSkinProgressbar::AccessibleState(QAccessible::State* state) const {
 
 int CSkinProgressbar::FullPartWidth() const {
     const QImage* full = StateBitmap(kProgressFull);
-    return full ? FullWidth(full->width(), m_rangeMin, m_rangeMax, m_position) : 0;
+    return full ? FullWidth(LogicalWidth(*full), m_rangeMin, m_rangeMax, m_position) : 0;
 }
 
 void CSkinProgressbar::DrawControl(CDC* dc, const CRect&) {

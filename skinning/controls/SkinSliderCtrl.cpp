@@ -6,6 +6,7 @@
 
 #include "platform/Dc.h"
 #include "skinning/controls/SkinChannel.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -28,9 +29,10 @@ void SizeFromPictures(SliderDesc& record) {
     const QImage* empty = record.Picture(kSliderChannelEmpty);
     if (!empty) return;
     const QImage* knob = record.Picture(kSliderKnob);
-    record.width = static_cast<UINT>(empty->width() + (knob ? knob->width() : 0));
-    record.height =
-        static_cast<UINT>(knob ? std::max(empty->height(), knob->height()) : empty->height());
+    const QSize channel = LogicalSize(*empty);
+    const QSize knobSize = knob ? LogicalSize(*knob) : QSize(0, 0);
+    record.width = static_cast<UINT>(channel.width() + knobSize.width());
+    record.height = static_cast<UINT>(std::max(channel.height(), knobSize.height()));
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ CRect CSkinSliderCtrl::Client() const {
 
 UINT CSkinSliderCtrl::KnobWidth() const {
     const QImage* knob = StateBitmap(kSliderKnob);
-    return knob ? static_cast<UINT>(knob->width()) : 0;
+    return knob ? static_cast<UINT>(LogicalWidth(*knob)) : 0;
 }
 
 UINT CSkinSliderCtrl::TrackLength() const {
@@ -164,8 +166,10 @@ int CSkinSliderCtrl::PositionAt(int x) const {
 QRect CSkinSliderCtrl::KnobBox() const {
     const int x = KnobCentreX(m_position);
     const int y = KnobCentreY();
-    if (const QImage* knob = StateBitmap(kSliderKnob))
-        return QRect(x - knob->width() / 2, y - knob->height() / 2, knob->width(), knob->height());
+    if (const QImage* knob = StateBitmap(kSliderKnob)) {
+        const QSize size = LogicalSize(*knob);
+        return QRect(x - size.width() / 2, y - size.height() / 2, size.width(), size.height());
+    }
     return QRect(x - kPlainKnobRadius, y - kPlainKnobRadius, 2 * kPlainKnobRadius,
                  2 * kPlainKnobRadius);
 }
@@ -175,8 +179,8 @@ bool CSkinSliderCtrl::HitTest(int x, int y) {
     if (!box.contains(x, y)) return false;
     const QImage* knob = StateBitmap(kSliderKnob);
     if (!knob) return true;
-    const QPoint pixel(x - box.left(), y - box.top());
-    return !knob->valid(pixel) || qAlpha(knob->pixel(pixel)) == 255;
+    const std::optional<int> alpha = AlphaAt(*knob, x - box.left(), y - box.top());
+    return !alpha || *alpha == 255;
 }
 
 // ---- Painting ---------------------------------------------------------------------------
@@ -204,7 +208,7 @@ void CSkinSliderCtrl::DrawChannel(CDC* dc, const CRect& client) {
     const QImage* empty = StateBitmap(kSliderChannelEmpty);
     const QImage* full = StateBitmap(kSliderChannelFull);
     if (empty && full) {
-        const int f = FullWidth(full->width(), m_rangeMin, m_rangeMax, m_position);
+        const int f = FullWidth(LogicalWidth(*full), m_rangeMin, m_rangeMax, m_position);
         DrawChannelPictures(dc, client, ChannelLeft(), f, *full, *empty);
     } else {
         DrawPlainChannel(dc, client, ChannelLeft(), ChannelRight());
@@ -217,7 +221,7 @@ CSkinCtrlBase::FocusOutline CSkinSliderCtrl::FocusOutlineShape() const {
     const QImage* full = StateBitmap(kSliderChannelFull);
     if (empty && full)
         return {empty,
-                QRect(QPoint(ChannelLeft(), ChannelPicturesTop(client, *full)), empty->size())};
+                QRect(QPoint(ChannelLeft(), ChannelPicturesTop(client, *full)), LogicalSize(*empty))};
     return {nullptr, PlainChannelRect(client, ChannelLeft(), ChannelRight())};
 }
 
@@ -234,7 +238,8 @@ void CSkinSliderCtrl::DrawKnob(CDC* dc) {
     const int x = KnobCentreX(m_position);
     const int y = KnobCentreY();
     if (picture) {
-        painter->drawImage(QPoint(x - picture->width() / 2, y - picture->height() / 2), *picture);
+        const QSize size = LogicalSize(*picture);
+        painter->drawImage(QPoint(x - size.width() / 2, y - size.height() / 2), *picture);
         return;
     }
     painter->setPen(Qt::NoPen);

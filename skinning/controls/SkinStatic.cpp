@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Dc.h"
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -101,7 +102,7 @@ void CSkinStatic::DrawControl(CDC* dc, const CRect& rect) {
     const QRect area = rect.ToQRect();
     painter->setClipRect(area, Qt::IntersectClip);
     if (const QImage* picture = StateBitmap(LOWORD(m_currentState)))
-        painter->drawImage(area.topLeft(), *picture, area);
+        DrawPicturePart(painter, area.topLeft(), *picture, area);
     const QString text = GetWindowText();
     if (!text.isEmpty()) RenderText(painter, text, rect);
     painter->restore();

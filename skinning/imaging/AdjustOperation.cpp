@@ -67,13 +67,13 @@ void CanvasSize(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
     XmlReadString(op, "vanchor", vanchor);
     const CanvasAnchor horizontal = AnchorFromWord(hanchor, "center", "right");
     const CanvasAnchor vertical = AnchorFromWord(vanchor, "center", "bottom");
-    const QPoint shift(AnchoredPosition(width, picture->width(), horizontal),
-                       AnchoredPosition(height, picture->height(), vertical));
+    const QPoint shift(AnchoredPosition(width, LogicalWidth(*picture), horizontal),
+                       AnchoredPosition(height, LogicalHeight(*picture), vertical));
     *picture = ResizeCanvas(*picture, width, height, horizontal, vertical);
     // The texts drawn so far move with the old picture, and show only on the new canvas.
     if (!drawnTexts) return;
     for (DrawnText& drawn : *drawnTexts)
-        drawn.box = drawn.box.translated(shift).intersected(picture->rect());
+        drawn.box = drawn.box.translated(shift).intersected(UnitRect(*picture));
 }
 
 struct ShapeArea {
@@ -83,8 +83,8 @@ struct ShapeArea {
 
 ShapeArea ReadShapeArea(pugi::xml_node op, const QImage& picture) {
     ShapeArea area;
-    area.width = picture.width();
-    area.height = picture.height();
+    area.width = LogicalWidth(picture);
+    area.height = LogicalHeight(picture);
     XmlReadExtent(op, "offsetx", area.x);
     XmlReadExtent(op, "offsety", area.y);
     XmlReadExtent(op, "width", area.width);
@@ -133,7 +133,7 @@ void NoteTextFit(pugi::xml_node op, const TranslatableText& string, const CSkinF
     if (string.text.isEmpty() || !font.IsUsable()) return;
     format.trimming = StringTrimmingNone;
     const CSkinTextLayout layout(string.text, font, format, place, &picture);
-    QRectF room = QRectF(picture.rect());
+    QRectF room = QRectF(UnitRect(picture));
     if constexpr (std::is_same_v<Place, QRectF>) room = room.intersected(place);
     const QRectF shown = layout.BoundingRect();
     constexpr double kSlack = 0.01;
@@ -163,13 +163,13 @@ void NoteTextFit(pugi::xml_node op, const TranslatableText& string, const CSkinF
 QRect ShownBox(const CSkinTextLayout& layout, std::optional<QRectF> box, const QImage& picture) {
     QRectF shown = layout.BoundingRect();
     if (box) shown = shown.intersected(*box);
-    return shown.toAlignedRect().intersected(picture.rect());
+    return shown.toAlignedRect().intersected(UnitRect(picture));
 }
 
 void DrawText(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
     const StartupTrace::Scope trace(StartupTrace::Phase::TextAndFonts);
     const FontDesc font = TextOperationFont(op);
-    int x = 0, y = 0, width = picture->width(), height = picture->height();
+    int x = 0, y = 0, width = LogicalWidth(*picture), height = LogicalHeight(*picture);
     XmlReadExtent(op, "offsetx", x);
     XmlReadExtent(op, "offsety", y);
     XmlReadExtent(op, "width", width);

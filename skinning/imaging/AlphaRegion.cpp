@@ -71,7 +71,10 @@ QString AlphaRegionKey(const QImage& source) {
             md5.addData(row);
         }
     }
-    return QString::fromLatin1(md5.result().toHex());
+    const QString digest = QString::fromLatin1(md5.result().toHex());
+    // A picture for a denser screen names its ratio too; at 1 the key stays as it was.
+    const qreal ratio = source.devicePixelRatio();
+    return ratio == 1.0 ? digest : digest + QStringLiteral("@%1x").arg(ratio);
 }
 
 namespace {

@@ -25,7 +25,8 @@ void BuildAlphaRegion(const QImage& picture, QRegion* region,
                       const AlphaRegionScanner& scanner = {});
 
 // 32 lower-case hexadecimal digits: MD5 over the rows top to bottom, each pixel as the
-// bytes blue, green, red, alpha.
+// bytes blue, green, red, alpha; for a picture of another device pixel ratio than 1
+// followed by "@<ratio>x". The region has the picture's pixels.
 QString AlphaRegionKey(const QImage& picture);
 
 // The region from runs of kept pixels: one rectangle per run, rows with equal runs merged.

@@ -56,16 +56,21 @@ Coverage Spread(const Coverage& in, int width, int height, int radius, bool grow
 
 }  // namespace
 
-QImage MakeFocusRing(const QImage& shape, QSize size, QRgb colour, QPoint shapeAt) {
-    const int width = size.width();
-    const int height = size.height();
+QImage MakeFocusRing(const QImage& shape, QSize size, QRgb colour, QPoint shapeAt, qreal ratio) {
+    // Worked out in the pixels of the ratio: the band keeps its depth in units.
+    const int width = DevicePixels(size.width(), ratio);
+    const int height = DevicePixels(size.height(), ratio);
+    const int outside = std::max(1, DevicePixels(kFocusRingOutside, ratio));
+    const int inside = std::max(1, DevicePixels(kFocusRingInside, ratio));
     QImage ring = MakePicture(width, height);
     if (ring.isNull()) return ring;
-    const Coverage cover = ShapeCoverage(shape, shapeAt, width, height);
-    const Coverage grown = Spread(Spread(cover, width, height, kFocusRingOutside, true, true),
-                                  width, height, kFocusRingOutside, true, false);
-    const Coverage shrunk = Spread(Spread(cover, width, height, kFocusRingInside, false, true),
-                                   width, height, kFocusRingInside, false, false);
+    ring.setDevicePixelRatio(ratio);
+    const QPoint at(DevicePixels(shapeAt.x(), ratio), DevicePixels(shapeAt.y(), ratio));
+    const Coverage cover = ShapeCoverage(shape, at, width, height);
+    const Coverage grown = Spread(Spread(cover, width, height, outside, true, true), width,
+                                  height, outside, true, false);
+    const Coverage shrunk = Spread(Spread(cover, width, height, inside, false, true), width,
+                                   height, inside, false, false);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(ring.scanLine(y));
         for (int x = 0; x < width; ++x) {

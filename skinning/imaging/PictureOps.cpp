@@ -1,6 +1,52 @@
 #include "skinning/imaging/PictureOps.h"
 
+#include <QPainter>
 #include <QRect>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+thread_local qreal t_pictureRatio = 1.0;
+}  // namespace
+
+qreal PictureRatio() {
+    return t_pictureRatio;
+}
+
+CPictureRatioScope::CPictureRatioScope(qreal ratio) : m_previous(t_pictureRatio) {
+    // Pictures are never coarser than the skin's own units.
+    t_pictureRatio = std::max<qreal>(ratio, 1.0);
+}
+
+CPictureRatioScope::~CPictureRatioScope() {
+    t_pictureRatio = m_previous;
+}
+
+QSize LogicalSize(const QImage& picture) {
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio == 1.0) return picture.size();
+    return QSize(qRound(picture.width() / ratio), qRound(picture.height() / ratio));
+}
+
+int DevicePixels(int units, qreal ratio) {
+    return ratio == 1.0 ? units : int(std::lround(double(units) * ratio));
+}
+
+std::optional<int> AlphaAt(const QImage& picture, int x, int y) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QPoint pixel(int(std::floor((x + 0.5) * ratio)), int(std::floor((y + 0.5) * ratio)));
+    if (x < 0 || y < 0 || !picture.valid(pixel)) return std::nullopt;
+    return qAlpha(picture.pixel(pixel));
+}
+
+void DrawPicturePart(QPainter* painter, QPoint at, const QImage& picture, const QRect& source) {
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio == 1.0) return painter->drawImage(at, picture, source);
+    painter->drawImage(QRectF(at, source.size()), picture,
+                       QRectF(source.left() * ratio, source.top() * ratio, source.width() * ratio,
+                              source.height() * ratio));
+}
 
 void EnsureArgb32(QImage* picture) {
     if (picture && !picture->isNull() && picture->format() != QImage::Format_ARGB32)
@@ -68,6 +114,24 @@ QImage MakePicture(int width, int height, QRgb fill) {
     return picture;
 }
 
+QImage MakePictureAt(int width, int height, qreal ratio, QRgb fill) {
+    QImage picture = MakePicture(DevicePixels(width, ratio), DevicePixels(height, ratio), fill);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+QImage ScaledToRatio(const QImage& picture, int width, int height, qreal ratio) {
+    if (picture.isNull()) return picture;
+    const QSize pixels(DevicePixels(width, ratio), DevicePixels(height, ratio));
+    if (!FitsInPicture(pixels.width(), pixels.height())) return {};
+    QImage scaled = picture.size() == pixels
+                        ? picture
+                        : picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EnsureArgb32(&scaled);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 QImage MakeHatchPicture(int width, int height, QRgb line, QRgb background) {
     constexpr int kPeriod = 8;
     QImage picture = MakePicture(width, height);
@@ -76,13 +140,22 @@ QImage MakeHatchPicture(int width, int height, QRgb line, QRgb background) {
         for (int x = 0; x < picture.width(); ++x)
             row[x] = ((x - y) % kPeriod == 0) ? line : background;
     }
-    return picture;
+    // On a denser screen the same lines, each unit's pixels alike.
+    const qreal ratio = PictureRatio();
+    if (ratio == 1.0 || picture.isNull()) return picture;
+    const QSize pixels(DevicePixels(width, ratio), DevicePixels(height, ratio));
+    if (!FitsInPicture(pixels.width(), pixels.height())) return {};
+    QImage dense = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    dense.setDevicePixelRatio(ratio);
+    return dense;
 }
 
-void DrawOverTransparent(QImage* target, QPoint at, const QImage& sourceImage) {
+void DrawOverTransparent(QImage* target, QPoint atUnits, const QImage& sourceImage) {
     if (!target || target->isNull() || sourceImage.isNull()) return;
     EnsureArgb32(target);
     const QImage source = sourceImage.convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = target->devicePixelRatio();
+    const QPoint at(DevicePixels(atUnits.x(), ratio), DevicePixels(atUnits.y(), ratio));
     const QRect area = QRect(at, source.size()).intersected(target->rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target->scanLine(y));
@@ -94,11 +167,12 @@ void DrawOverTransparent(QImage* target, QPoint at, const QImage& sourceImage) {
 
 QImage ResizeCanvas(const QImage& picture, int width, int height, CanvasAnchor horizontal,
                     CanvasAnchor vertical) {
-    QImage canvas = MakePicture(width, height, 0x00FFFFFFu);
+    QImage canvas = MakePictureAt(width, height, picture.devicePixelRatio(), 0x00FFFFFFu);
     if (canvas.isNull()) return {};
+    const QSize old = LogicalSize(picture);
     DrawOverTransparent(&canvas,
-                        QPoint(AnchoredPosition(width, picture.width(), horizontal),
-                               AnchoredPosition(height, picture.height(), vertical)),
+                        QPoint(AnchoredPosition(width, old.width(), horizontal),
+                               AnchoredPosition(height, old.height(), vertical)),
                         picture);
     return canvas;
 }

@@ -10,6 +10,7 @@
 #include "platform/WinApp.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/PictureOps.h"
+#include "skinning/imaging/PicturePartners.h"
 #include "skinning/imaging/TextureKey.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinArchive.h"
@@ -53,20 +54,6 @@ void NoteTextureFile(pugi::xml_node fileElement, const QString& file) {
         NoteSkin(fileElement, QStringLiteral("picture \"%1\" is not in the skin").arg(file));
 }
 
-// *told is set when the message that the file gave no picture was shown.
-QImage LoadTextureFile(pugi::xml_node fileElement, const QString& file, int offsetX, int offsetY,
-                       int width, int height, bool* told) {
-    const CSkinNoteContext context(fileElement);
-    QImage picture = LoadSkinFileBlock(SkinFolderFile(file), offsetX, offsetY, width, height);
-    if (picture.isNull()) picture = LoadSkinMemberBlock(file, offsetX, offsetY, width, height);
-    if (picture.isNull()) {
-        *told = true;
-        AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
-        if (SkinListening()) NoteTextureFile(fileElement, file);
-    }
-    return picture;
-}
-
 // A crop rectangle that reaches past the image leaves that part of the picture clear,
 // which is seldom meant.
 void NoteCropOutside(qint64 offsetX, qint64 offsetY, const QSize& crop, const QSize& image) {
@@ -100,14 +87,102 @@ void CopyCrop(const QImage& source, qint64 offsetX, qint64 offsetY, QImage* pict
     }
 }
 
+// Tells the skin checker what is wrong with the partners of `file`: one whose size is not
+// its density times the picture's, and none of a density other pictures have.
+void NotePartners(pugi::xml_node fileElement, const QString& file) {
+    const std::optional<QByteArray> own = ReadSkinFileBytes(file);
+    const QSize size = own ? PictureFileSize(*own) : QSize();
+    if (!size.isValid()) return;  // the picture itself is noted
+    const std::vector<int> partners = PartnerDensities(file);
+    for (const int density : kPartnerDensities) {
+        const QString partner = PartnerFileName(file, density);
+        if (std::find(partners.begin(), partners.end(), density) == partners.end()) {
+            if (SkinHasPartners(density))
+                NoteSkin(fileElement,
+                         QStringLiteral("picture \"%1\" has no partner \"%2\" for screens of "
+                                        "density %3, which other pictures have: it shows coarser")
+                             .arg(file, partner)
+                             .arg(density));
+            continue;
+        }
+        const std::optional<QByteArray> bytes = ReadSkinFileBytes(partner);
+        const QString problem = PartnerSizeProblem(file, size, partner,
+                                                   bytes ? PictureFileSize(*bytes) : QSize(),
+                                                   density);
+        if (!problem.isEmpty()) NoteSkinFile(partner, problem);
+    }
+}
+
+// A picture without a colour space or resolution of its own, as one made anew.
+QImage PlainPicture(QImage picture) {
+    picture.convertTo(QImage::Format_ARGB32);
+    const QImage fresh(1, 1, QImage::Format_ARGB32);
+    picture.setDotsPerMeterX(fresh.dotsPerMeterX());
+    picture.setDotsPerMeterY(fresh.dotsPerMeterY());
+    picture.setColorSpace(QColorSpace());
+    return picture;
+}
+
+// The picture of `file`, cropped to the rectangle in units, made at `ratio` from the
+// partner that suits it; nothing when no partner suits or the partner must be refused
+// (*told is then set: a message said why).
+std::optional<QImage> LoadFromPartner(const QString& file, int offsetX, int offsetY, int width,
+                                      int height, qreal ratio, bool* told) {
+    const int density = ChoosePictureDensity(ratio, PartnerDensities(file));
+    if (density == 1) return std::nullopt;
+    const QString partnerName = PartnerFileName(file, density);
+    const std::optional<QByteArray> own = ReadSkinFileBytes(file);
+    const QSize size = own ? PictureFileSize(*own) : QSize();
+    if (!size.isValid()) return std::nullopt;  // the file itself tells what is wrong
+    const std::optional<QByteArray> bytes = ReadSkinFileBytes(partnerName);
+    const QImage partner = bytes ? ReadPicture(*bytes) : QImage();
+    const QString problem =
+        partner.isNull() ? partnerName
+                         : PartnerSizeProblem(file, size, partnerName, partner.size(), density);
+    if (!problem.isEmpty()) {
+        *told = true;
+        AfxMessageBox(QStringLiteral("Could not load texture: ") + problem);
+        return std::nullopt;
+    }
+    const int units[2] = {width ? width : size.width(), height ? height : size.height()};
+    NoteCropOutside(offsetX, offsetY, QSize(units[0], units[1]), size);
+    QImage crop = MakePicture(DevicePixels(units[0], density), DevicePixels(units[1], density));
+    if (crop.isNull()) return QImage();
+    CopyCrop(PlainPicture(partner), qint64(offsetX) * density, qint64(offsetY) * density, &crop);
+    return ScaledToRatio(crop, units[0], units[1], ratio);
+}
+
+// The picture of `file` cropped to (offsetX, offsetY, width, height), in units, at the
+// picture ratio. *told is set when a message about the file was shown.
+QImage LoadTextureFile(pugi::xml_node fileElement, const QString& file, int offsetX, int offsetY,
+                       int width, int height, bool* told) {
+    const CSkinNoteContext context(fileElement);
+    if (SkinListening()) NotePartners(fileElement, file);
+    const qreal ratio = PictureRatio();
+    if (ratio != 1.0) {
+        if (std::optional<QImage> dense =
+                LoadFromPartner(file, offsetX, offsetY, width, height, ratio, told))
+            return *dense;
+    }
+    QImage picture = LoadSkinFileBlock(SkinFolderFile(file), offsetX, offsetY, width, height);
+    if (picture.isNull()) picture = LoadSkinMemberBlock(file, offsetX, offsetY, width, height);
+    if (picture.isNull()) {
+        *told = true;
+        AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
+        if (SkinListening()) NoteTextureFile(fileElement, file);
+        return picture;
+    }
+    return ScaledToRatio(picture, picture.width(), picture.height(), ratio);
+}
+
 // One texture element's own part, on the picture its base gave (null when it has none).
 // The texts its operations draw are added to *drawnTexts; a file of its own replaces the
 // picture, and with it the texts the base drew. *told is set when a message about a file
 // was shown.
 QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
                       DrawnTexts* drawnTexts, bool* told) {
-    int width = picture.width();
-    int height = picture.height();
+    int width = LogicalWidth(picture);
+    int height = LogicalHeight(picture);
     XmlReadExtent(element, "width", width);
     XmlReadExtent(element, "height", height);
 
@@ -157,14 +232,8 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
     if (height == 0) height = decoded.height();
     // The whole picture: it is the block, with no copy. Like a picture made anew, it keeps
     // no resolution or colour space the file declares (texts in points are sized by it).
-    if (offsetX == 0 && offsetY == 0 && decoded.size() == QSize(width, height)) {
-        if (!FitsInPicture(width, height)) return {};
-        const QImage fresh(1, 1, QImage::Format_ARGB32);
-        decoded.setDotsPerMeterX(fresh.dotsPerMeterX());
-        decoded.setDotsPerMeterY(fresh.dotsPerMeterY());
-        decoded.setColorSpace(QColorSpace());
-        return decoded;
-    }
+    if (offsetX == 0 && offsetY == 0 && decoded.size() == QSize(width, height))
+        return FitsInPicture(width, height) ? PlainPicture(std::move(decoded)) : QImage();
     NoteCropOutside(offsetX, offsetY, QSize(width, height), decoded.size());
     QImage picture = MakePicture(width, height);
     if (picture.isNull()) return {};
@@ -235,6 +304,7 @@ QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
     if (key) {
         if (std::optional<CachedTexture> cached = FindCachedTexture(*key)) {
             if (drawnTexts) *drawnTexts += cached->drawnTexts;
+            cached->picture.setDevicePixelRatio(PictureRatio());  // the key holds the ratio
             return std::move(cached->picture);
         }
     }

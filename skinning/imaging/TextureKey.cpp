@@ -1,11 +1,14 @@
 #include "skinning/imaging/TextureKey.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "platform/FontSettings.h"
 #include "platform/StartupTrace.h"
 #include "skinning/imaging/AdjustOperation.h"
+#include "skinning/imaging/PictureOps.h"
+#include "skinning/imaging/PicturePartners.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
 #include "skinning/resources/SkinXml.h"
@@ -44,6 +47,8 @@ std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
     const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
     CSkinCacheKey key("texture");
     key.Add(baseKey ? **baseKey : QByteArray());
+    const qreal ratio = PictureRatio();
+    key.Add(std::int64_t(std::lround(ratio * 1000)));
     AddElement(&key, element);
     if (const pugi::xml_node file = XmlSelectSingleNode(element, "file")) {
         QString fileName;
@@ -52,6 +57,11 @@ std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
             const QByteArray stamp = SkinFileStamp(fileName);
             if (stamp.isEmpty()) return std::nullopt;
             key.Add(stamp);
+            // On a denser screen the partners make the picture; a partner added, changed or
+            // taken away changes it.
+            if (ratio != 1.0)
+                for (const int density : kPartnerDensities)
+                    key.Add(SkinFileStamp(PartnerFileName(fileName, density)));
         }
     }
     bool drawsText = false;

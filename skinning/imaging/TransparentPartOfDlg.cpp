@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "skinning/imaging/AlphaRegion.h"
+#include "skinning/imaging/PictureOps.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ void SetOverlayPicture(const QImage& picture, CTransparentPartOfDlg* part) {
     if (!part->GetSafeHwnd()) return;
     CRect rect;
     part->GetWindowRect(&rect);
-    part->MoveWindow(rect.left, rect.top, picture.width(), picture.height(), true);
+    const QSize size = LogicalSize(picture);
+    part->MoveWindow(rect.left, rect.top, size.width(), size.height(), true);
 }
 
 void UpdateOverlay(CDC* /*paintDc*/, CTransparentPartOfDlg* part) {
@@ -45,8 +47,13 @@ void UpdateOverlay(CDC* /*paintDc*/, CTransparentPartOfDlg* part) {
     CRect rect;
     part->GetWindowRect(&rect);
     if (rect.IsRectEmpty()) return;
-    QImage frame(rect.Width(), rect.Height(), QImage::Format_ARGB32);
+    // In the overlay's pixels: on a denser screen the frame is that much finer.
+    const qreal ratio =
+        part->OverlayPicture().isNull() ? 1.0 : part->OverlayPicture().devicePixelRatio();
+    QImage frame(DevicePixels(rect.Width(), ratio), DevicePixels(rect.Height(), ratio),
+                 QImage::Format_ARGB32);
     if (frame.isNull()) return;
+    frame.setDevicePixelRatio(ratio);
     frame.fill(Qt::transparent);
     if (!part->OverlayPicture().isNull()) {
         QPainter painter(&frame);
