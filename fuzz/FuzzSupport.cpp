@@ -28,6 +28,10 @@ void InitFuzzEnvironment() {
     (void)ready;
 }
 
+void DeleteDestroyedWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void OpenBuiltInSkin() {
     OpenSkinArchiveResource();
 }

@@ -28,6 +28,10 @@ QString InputSkinText(const std::uint8_t* data, std::size_t size);
 void ForEachSkinNode(const std::uint8_t* data, std::size_t size, const char* pattern,
                      const std::function<void(pugi::xml_node)>& read);
 
+// Deletes the widgets of the windows destroyed so far, which wait for an event loop that a
+// fuzz target never runs: without this every input's windows would stay in memory.
+void DeleteDestroyedWindows();
+
 // The input read as the choices of a target that makes its own skin text from them: each
 // Next() is the next byte, 0 once the input is used up, so a short input stands for
 // defaults throughout.

@@ -133,5 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dialog.ShowWindow(SW_SHOWNORMAL);
     (void)dialog.PrintWindow(0xFF000000u);
     dialog.DestroyWindow();
+    DeleteDestroyedWindows();
     return 0;
 }

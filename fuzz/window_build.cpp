@@ -38,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Once more over the first build, as a second BuildFromSkin replaces it.
     if (size % 7 == 0) dialog.BuildFromSkin(InputSkinText(data, size), QStringLiteral("main"));
     dialog.DestroyWindow();
+    DeleteDestroyedWindows();
     return 0;
 }
