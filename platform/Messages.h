@@ -50,6 +50,10 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
+// A top-level window now shows on a screen of another density: LOWORD(wParam) is its dots
+// per inch, 96 times its device pixel ratio. lParam is 0.
+constexpr UINT WM_DPICHANGED = 0x02E0;
+constexpr UINT kDefaultDpi = 96;
 constexpr UINT WM_PRINT = 0x0317;
 constexpr UINT WM_THEMECHANGED = 0x031A;
 constexpr UINT WM_USER = 0x0400;

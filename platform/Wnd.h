@@ -341,6 +341,8 @@ protected:
     virtual void OnHScroll(UINT code, UINT pos, CWnd* scrollBar);
     virtual void OnVScroll(UINT code, UINT pos, CWnd* scrollBar);
     virtual LRESULT OnThemeChanged();
+    // WM_DPICHANGED: the window shows at `dpi` dots per inch now.
+    virtual void OnDpiChanged(UINT dpi);
     virtual void OnClose();
     virtual void OnNcLButtonDown(UINT hitTest, CPoint point);
     // Top-level windows: `state` WA_ACTIVE or WA_INACTIVE; `other` the program's window

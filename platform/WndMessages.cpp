@@ -107,6 +107,9 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_THEMECHANGED:
             return OnThemeChanged();
+        case WM_DPICHANGED:
+            OnDpiChanged(LOWORD(wParam));
+            return 0;
         case WM_CLOSE:
             OnClose();
             return 0;
@@ -243,6 +246,9 @@ LRESULT CWnd::OnSetText(const QString&) {
 }
 LRESULT CWnd::OnThemeChanged() {
     return Default();
+}
+void CWnd::OnDpiChanged(UINT) {
+    Default();
 }
 void CWnd::OnClose() {
     Default();

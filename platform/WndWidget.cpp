@@ -51,7 +51,7 @@ LPARAM PointParam(const QPointF& p) {
 }  // namespace
 
 CWndWidget::CWndWidget(CWnd* wnd, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_wnd(wnd) {
+    : QWidget(parent, flags), m_wnd(wnd), m_ratio(devicePixelRatioF()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -83,6 +83,7 @@ bool CWndWidget::event(QEvent* event) {
     // The window system may show a window it restores before it tells that the window is
     // no longer minimised: what was painted as a minimised window is painted anew.
     if (event->type() == QEvent::WindowStateChange && isWindow()) update();
+    if (event->type() == QEvent::ScreenChangeInternal && isWindow()) NoteDevicePixelRatio();
     // Qt passes these on to the children too; the top-level window is the one activated.
     if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
         m_wnd && isWindow())
@@ -261,6 +262,20 @@ void CWndWidget::showEvent(QShowEvent* event) {
     // The native window exists now and is about to be shown.
     m_wnd->PrepareNativeWindow();
     m_wnd->RaiseOwnedWindows();
+    // It may be shown on another screen than the one it was made for.
+    NoteDevicePixelRatio();
+}
+
+void CWndWidget::NoteDevicePixelRatio() {
+    const qreal ratio = devicePixelRatioF();
+    if (qFuzzyCompare(ratio, m_ratio)) return;
+    m_ratio = ratio;
+    // Posted: the window may build itself anew, which is no work for the middle of a show
+    // or of a screen change.
+    if (m_wnd)
+        m_wnd->PostMessage(WM_DPICHANGED, MAKEWPARAM(qRound(kDefaultDpi * ratio),
+                                                     qRound(kDefaultDpi * ratio)),
+                           0);
 }
 
 void CWndWidget::RecreateNativeWindow() {

@@ -49,11 +49,14 @@ protected:
 
 private:
     CWnd* MouseReceiver(const QMouseEvent* event, LPARAM* point) const;
+    // Tells a top-level window when its device pixel ratio is no longer the one it last had.
+    void NoteDevicePixelRatio();
     void SendButtonMessage(QMouseEvent* event, UINT leftMsg, UINT rightMsg);
 
     CWnd* m_wnd;
     bool m_inPaint = false;
     bool m_manualMove = false;
+    qreal m_ratio;  // the device pixel ratio last seen
     QPoint m_moveOffset;
 };
 

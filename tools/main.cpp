@@ -23,7 +23,8 @@ constexpr int kUnreadable = 2;  // the skin cannot be read at all, or the comman
 const char kUsage[] =
     "Usage:\n"
     "  fitscout-skin check [SKIN]\n"
-    "  fitscout-skin render [SKIN] [--window ID] [--language NAME] [--hover ID] -o FILE.png\n"
+    "  fitscout-skin render [SKIN] [--window ID] [--language NAME] [--hover ID] [--scale N]\n"
+    "                       -o FILE.png\n"
     "\n"
     "SKIN is a folder holding skin.xml, or a ZIP archive. Without it, the skin Fitscout\n"
     "would use in the current folder: skin/, then skin.zip, then the built-in skin.\n"
@@ -32,11 +33,34 @@ const char kUsage[] =
     "        Exits 0 when there are none, 1 when there are, 2 when the skin cannot be read.\n"
     "render  draws a window (default main) with its controls as Fitscout shows it, with its\n"
     "        translucent edges, in the given language (default: Fitscout's choice), with\n"
-    "        the pointer over the control ID when --hover is given.\n";
+    "        the pointer over the control ID when --hover is given, at the scale N (1 to 4,\n"
+    "        default 1) of a screen: at 2 the picture has twice the pixels each way, drawn\n"
+    "        from the skin's @2x pictures where it has them.\n";
 
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
+}
+
+// The scale a render is asked for, read before the application starts: the screen it
+// draws on has that ratio. 0 when the option is not given; -1 when its value is no scale.
+constexpr double kMinScale = 1;
+constexpr double kMaxScale = 4;
+double ScaleArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        QByteArray value;
+        if (argument == "--scale" || argument == "-scale")
+            value = i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
+        else if (argument.startsWith("--scale=") || argument.startsWith("-scale="))
+            value = argument.mid(argument.indexOf('=') + 1);
+        else
+            continue;
+        bool ok = false;
+        const double scale = value.toDouble(&ok);
+        return ok && scale >= kMinScale && scale <= kMaxScale ? scale : -1;
+    }
+    return 0;
 }
 
 int Fail(const QString& text) {
@@ -93,6 +117,12 @@ void ShowSeriousQtMessages(QtMsgType type, const QMessageLogContext&, const QStr
 int main(int argc, char** argv) {
     // Windows are built and drawn off the screen: no display is needed, none is touched.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen off the screen has the asked scale, as a dense screen has: pictures,
+    // texts and controls are drawn for it as the program draws them there.
+    const double scale = ScaleArgument(argc, argv);
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale > 0 ? scale : 1.0));
     qInstallMessageHandler(ShowSeriousQtMessages);
     QApplication application(argc, argv);
 
@@ -104,6 +134,7 @@ int main(int argc, char** argv) {
          QStringLiteral("NAME")},
         {QStringLiteral("hover"), QStringLiteral("The control under the pointer."),
          QStringLiteral("ID")},
+        {QStringLiteral("scale"), QStringLiteral("The screen's scale."), QStringLiteral("N")},
         {QStringLiteral("o"), QStringLiteral("The PNG file to write."), QStringLiteral("FILE")},
     });
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check or render"));
@@ -122,8 +153,12 @@ int main(int argc, char** argv) {
     if (!render && command != QLatin1String("check"))
         return UsageError(QStringLiteral("no command \"%1\"").arg(command));
     if (!render && (parser.isSet("window") || parser.isSet("language") || parser.isSet("hover") ||
-                    parser.isSet("o")))
+                    parser.isSet("scale") || parser.isSet("o")))
         return UsageError(QStringLiteral("check takes no options"));
+    if (scale < 0)
+        return UsageError(QStringLiteral("--scale takes a number from %1 to %2")
+                              .arg(kMinScale)
+                              .arg(kMaxScale));
 
     ChooseProgramLanguage();
     const CSkinSource skin(arguments.value(1));

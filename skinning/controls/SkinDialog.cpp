@@ -4,6 +4,7 @@
 
 #include "platform/Dc.h"
 #include "platform/WinApp.h"
+#include "skinning/controls/ControlStates.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/AlphaRegion.h"
@@ -31,9 +32,28 @@ void CSkinDialog::DestroyControls() {
 
 void CSkinDialog::BuildFromSkin(QString skinText, QString windowId) {
     DestroyControls();
+    m_skinText = std::move(skinText);
+    m_windowId = std::move(windowId);
     CSkinDocument document;
-    if (!document.LoadXml(skinText)) return;
-    BuildFromDocument(document, windowId);
+    if (!document.LoadXml(m_skinText)) return;
+    BuildFromDocument(document, m_windowId);
+}
+
+void CSkinDialog::RebuildKeepingState() {
+    if (m_skinText.isEmpty()) return;
+    const CControlStates states = CControlStates::Take(*this);
+    BuildFromSkin(m_skinText, m_windowId);
+    states.Restore(*this);
+    UpdateData(false);  // bindings to the controls of the new build
+    Invalidate();
+}
+
+void CSkinDialog::OnDpiChanged(UINT) {
+    Default();
+    // A window drawn for a density of its own (by the skin tool) keeps it.
+    if (!m_background || m_pictureRatio > 0) return;
+    if (qFuzzyCompare(PictureRatioOfWindow(), m_background->devicePixelRatio())) return;
+    RebuildKeepingState();
 }
 
 bool CSkinDialog::BuildFromDocument(const CSkinDocument& document, const QString& windowId) {

@@ -28,6 +28,10 @@ public:
     // document, once per language). Answers whether the window element was found and had a
     // picture or a size; its failures are reported as BuildFromSkin reports them.
     bool BuildFromDocument(const CSkinDocument& document, const QString& windowId);
+    // Builds the window of the last BuildFromSkin again, at the density of the screen it
+    // shows on now, and gives the new controls the places, values, selections and focus
+    // the old ones had.
+    void RebuildKeepingState();
     // Background, window shape, size and companion from `picture`.
     void SetBackground(QImage picture);
     // The device pixel ratio builds make pictures at: 0 (at first) for the density of the
@@ -58,6 +62,8 @@ protected:
     bool OnEraseBkgnd(CDC* dc) override;
     void OnMove(int x, int y) override;
     LRESULT OnPrint(CDC* dc, UINT flags) override;
+    // On a screen of another density the window is built anew for it.
+    void OnDpiChanged(UINT dpi) override;
 
 private:
     void DestroyControls();
@@ -69,6 +75,8 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_controls;  // creation order
     std::optional<QPixmap> m_background;
     qreal m_pictureRatio = 0;
+    QString m_skinText;  // of the last BuildFromSkin
+    QString m_windowId;
     DrawnTexts m_drawnTexts;  // those of the background picture
     QRgb m_focusColour;
 };

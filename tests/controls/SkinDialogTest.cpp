@@ -5,6 +5,11 @@
 
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinBtn.h"
+#include "skinning/controls/SkinCombo.h"
+#include "skinning/controls/SkinEdit.h"
+#include "skinning/controls/SkinListBox.h"
+#include "skinning/controls/SkinProgressbar.h"
+#include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/controls/SkinControlFactory.h"
 #include "skinning/controls/SkinDialog.h"
 #include "skinning/imaging/FocusRing.h"
@@ -569,3 +574,88 @@ TEST(ControlFactory, OnlyTheExactNameOfAKindMakesAControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a user may have changed in a window of every kind of control: returns a record of
+// it, to compare after the window is built again.
+struct UsedState {
+    QString editText;
+    int caret;
+    int slider;
+    int progress;
+    int listSelection;
+    int comboSelection;
+    CRect buttonRect;
+    bool buttonEnabled;
+    UINT focusId;
+    bool operator==(const UsedState&) const = default;
+};
+
+template <class Control>
+Control* FindKind(const CSkinDialog& dialog) {
+    for (const auto& control : dialog.Controls())
+        if (auto* found = dynamic_cast<Control*>(control.get())) return found;
+    return nullptr;
+}
+
+UsedState ReadState(const CSkinDialog& dialog) {
+    const CWnd* focus = CWnd::GetFocus();
+    return {FindKind<CSkinEdit>(dialog)->GetWindowText(),
+            FindKind<CSkinEdit>(dialog)->CaretIndex(),
+            FindKind<CSkinSliderCtrl>(dialog)->GetPos(),
+            FindKind<CSkinProgressbar>(dialog)->GetPos(),
+            FindKind<CSkinListBox>(dialog)->GetCurSel(),
+            FindKind<CSkinCombo>(dialog)->GetCurSel(),
+            RectInParent(FindKind<CSkinBtn>(dialog)),
+            FindKind<CSkinBtn>(dialog)->IsWindowEnabled(),
+            focus ? focus->GetDlgCtrlID() : 0};
+}
+
+}  // namespace
+
+TEST_F(DialogTest, BuiltAgainForADenserScreenTheControlsKeepWhatTheUserMadeOfThem) {
+    sandbox.AddPicture("back.png", Solid(300, 200, kBody));
+    const QString box = "<width>80</width><height>20</height>";
+    const QString drawn = "<width>80</width><height>20</height><adjust/>";
+    Build(Skin(WindowXml(
+        StatelessTextureXml("back.png") + ButtonXml(10, 10, "first.png", " id=\"ID_FIRST\"") +
+        "<edit id=\"ID_SECOND\"><offsety>60</offsety>" + box + "<text>Ann</text></edit>" +
+        "<slider><offsety>90</offsety><texture state=\"channelempty\">" + drawn +
+        "</texture></slider>" + "<progressbar><offsety>120</offsety><texture state=\"empty\">" +
+        drawn + "</texture></progressbar>" + "<listbox><offsetx>150</offsetx>" + box +
+        ItemsXml(3, 0) + "</listbox>" + "<combobox><offsetx>150</offsetx><offsety>40</offsety>" +
+        box + "<text>Pick</text>" + ItemsXml(3, 0) + "</combobox>")));
+    ASSERT_TRUE(dialog.HasBackground());
+    ASSERT_EQ(dialog.GrabWindowPicture().width(), 300);
+
+    dialog.ShowWindow(SW_SHOW);
+    FindKind<CSkinEdit>(dialog)->SetWindowText(QStringLiteral("Grace"));
+    FindKind<CSkinSliderCtrl>(dialog)->SetPos(70);
+    FindKind<CSkinProgressbar>(dialog)->SetPos(35);
+    FindKind<CSkinListBox>(dialog)->SetCurSel(2);
+    FindKind<CSkinCombo>(dialog)->SetCurSel(1);
+    FindKind<CSkinBtn>(dialog)->MoveWindow(200, 150, 40, 40);
+    FindKind<CSkinBtn>(dialog)->EnableWindow(false);
+    FindKind<CSkinEdit>(dialog)->SetFocus();
+    FindKind<CSkinEdit>(dialog)->SetAccessibleCaret(2);
+    const UsedState before = ReadState(dialog);
+
+    dialog.SetPictureRatio(2);
+    dialog.RebuildKeepingState();
+
+    EXPECT_EQ(dialog.GrabWindowPicture().width(), 600) << "at the new density";
+    EXPECT_EQ(FindKind<CSkinBtn>(dialog)->StateBitmap(kButtonUp)->devicePixelRatio(), 2)
+        << "the controls are made anew, at the new density";
+    const UsedState after = ReadState(dialog);
+    EXPECT_EQ(after.editText, before.editText);
+    EXPECT_EQ(after.caret, 2);
+    EXPECT_EQ(after.slider, 70);
+    EXPECT_EQ(after.progress, 35);
+    EXPECT_EQ(after.listSelection, 2);
+    EXPECT_EQ(after.comboSelection, 1);
+    EXPECT_EQ(after.buttonRect, CRect(200, 150, 240, 190));
+    EXPECT_FALSE(after.buttonEnabled);
+    EXPECT_EQ(after.focusId, 502u) << "the focus stays in the edit field";
+    EXPECT_EQ(after, before);
+}
