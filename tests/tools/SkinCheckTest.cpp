@@ -294,6 +294,33 @@ TEST(SkinCheck, SeveralMistakesAreAllListedInOrder) {
     EXPECT_EQ(places, expected) << Listing(problems);
 }
 
+// Pictures for denser screens are optional; one given must be its density times the size
+// of its picture, and where some pictures have them, the others are told to lack theirs.
+TEST(SkinCheck, PartnerPicturesAreOptionalButMustFitTheirPicture) {
+    const QString xml = InMain(R"(<static><accessiblename>Logo</accessiblename>
+  <texture state="0"><file><filename>pic.png</filename></file></texture></static>
+<static><accessiblename>Badge</accessiblename>
+  <texture state="0"><file><filename>badge.png</filename></file></texture></static>)");
+    const auto partner = [](int size) {
+        QImage picture(size, size, QImage::Format_ARGB32);
+        picture.fill(0xFF996633u);
+        return picture;
+    };
+    SkinFolder folder;
+    folder.WritePicture(QStringLiteral("badge.png"));
+    EXPECT_EQ(Listing(CheckFolder(folder, xml)), "") << "no partners: clean";
+
+    ASSERT_TRUE(partner(40).save(folder.FilePath(QStringLiteral("badge@2x.png")), "PNG"));
+    EXPECT_EQ(Listing(CheckFolder(folder, xml)),
+              "skin.xml:3: picture \"pic.png\" has no partner \"pic@2x.png\" for screens of "
+              "density 2, which other pictures have: it shows coarser");
+
+    ASSERT_TRUE(partner(30).save(folder.FilePath(QStringLiteral("pic@2x.png")), "PNG"));
+    EXPECT_EQ(Listing(CheckFolder(folder, xml)),
+              "pic@2x.png:0: pic@2x.png is 30 x 30, not 2 times pic.png (20 x 20) (skin.xml "
+              "line 3 names it)");
+}
+
 // Every control the keyboard reaches must have a name a screen reader can say: its
 // accessiblename, its texts, or its label.
 TEST(SkinCheck, ControlsAScreenReaderCannotNameAreListed) {
