@@ -208,6 +208,23 @@ window_box() {  # window_box SCREENSHOT
   echo "${BASH_REMATCH[1]}x${BASH_REMATCH[2]}+$((BASH_REMATCH[3] + left))+$((BASH_REMATCH[4] + top))"
 }
 
+client_crop() {  # client_crop X Y W H: the crop of a part of the window on the screen
+  echo "$3x$4+$((win_x + $1))+$((win_y + $2))"
+}
+
+# Waits until a part of the screen differs from the same part of an earlier shot by more
+# than COUNT pixels (or, with a negative COUNT, by no more than -COUNT); keeps the shot.
+wait_for_change() {  # wait_for_change BEFORE CROP COUNT SHOT
+  local differing
+  for _ in $(seq 25); do
+    screenshot "$4"
+    differing=$(differing_pixels "$1" "$4" "$2")
+    if (($3 >= 0)); then ((${differing:-0} > $3)) && return 0; else ((${differing:-999999} <= -$3)) && return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+
 differing_pixels() {  # differing_pixels A B CROP
   convert "$1" -crop "$3" +repage "$1.crop.png" && convert "$2" -crop "$3" +repage "$2.crop.png" &&
     compare -metric AE -fuzz 2% "$1.crop.png" "$2.crop.png" null: 2>&1 | awk 'NR == 1 { printf "%d", $1 }'
@@ -279,14 +296,16 @@ page_fills_browser() {  # page_fills_browser SHOT
 skin_tool=$(realpath -m "$(dirname "$program")/../tools/fitscout-skin")
 
 # Runs the skin tool's render in RUNDIR, in a namespace with the adapters of TREE when one
-# is given, as the program ran there; writes PNG.
-render_skin() {  # render_skin RUNDIR PNG [TREE]
+# is given (may be empty), as the program ran there, with the further render OPTIONS;
+# writes PNG.
+render_skin() {  # render_skin RUNDIR PNG [TREE [OPTION...]]
   local rundir=$1 png=$2 tree=${3:-}
+  shift $(($# < 3 ? $# : 3))
   if [ -n "$tree" ]; then
     (cd "$rundir" && "${namespace[@]}" sh -c 'mount --bind "$1" /sys/bus/pci/devices && shift && exec "$@"' \
-      sh "$tree" "${program_env[@]}" "$skin_tool" render -o "$png") >"$png.log" 2>&1
+      sh "$tree" "${program_env[@]}" "$skin_tool" render "$@" -o "$png") >"$png.log" 2>&1
   else
-    (cd "$rundir" && "${program_env[@]}" "$skin_tool" render -o "$png") >"$png.log" 2>&1
+    (cd "$rundir" && "${program_env[@]}" "$skin_tool" render "$@" -o "$png") >"$png.log" 2>&1
   fi
 }
 
