@@ -23,7 +23,12 @@
 // the window where it likes, and no separate mapped time exists.
 //
 //   bench_startup_window [--runs N] [--settle-ms MS] [--program PATH] [--bare PATH]
-//                        [--picture PATH] [--wayland] [--first-start]
+//                        [--picture PATH] [--wayland] [--first-start] [--scale N]
+//
+// With --scale N both programs run at Qt scale N (QT_SCALE_FACTOR), as on a dense screen
+// (give the display room: scripts/with-display --size 2560x1600). The bare window then
+// shows the picture's partner for that density, name@Nx.png, where there is one: each
+// draws a window of N times the picture's size at the screen's pixels.
 //
 // With --first-start each round also has a first start of the program: its config and
 // cache folders emptied before it, as on a new installation or after an update (the skin
@@ -46,6 +51,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +84,7 @@ struct Options {
     int height = 366;
     bool wayland = false;
     bool firstStart = false;
+    double scale = 1;
 };
 
 struct Sample {
@@ -326,13 +333,16 @@ private:
 
 // The environment of the programs: this one's, with private config and cache folders;
 // on Wayland without the X display, as a Wayland desktop starts programs.
-std::vector<std::string> ChildEnvironment(const std::filesystem::path& home, bool wayland) {
+std::vector<std::string> ChildEnvironment(const std::filesystem::path& home, bool wayland,
+                                          double scale) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry)
         if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0 &&
             std::strncmp(*entry, "XDG_CACHE_HOME=", 15) != 0 &&
+            std::strncmp(*entry, "QT_SCALE_FACTOR=", 16) != 0 &&
             !(wayland && std::strncmp(*entry, "DISPLAY=", 8) == 0))
             entries.emplace_back(*entry);
+    if (scale != 1) entries.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
     entries.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
     entries.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
     if (!std::getenv("XDG_RUNTIME_DIR")) {
@@ -401,6 +411,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->bare = value;
         else if (name == "--picture")
             options->picture = value;
+        else if (name == "--scale")
+            options->scale = std::clamp(std::atof(value.c_str()), 1.0, 4.0);
         else
             return false;
     }
@@ -427,7 +439,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: %s [--runs N] [--settle-ms MS] [--program PATH] [--bare PATH] "
-                     "[--picture PATH] [--wayland] [--first-start]\n",
+                     "[--picture PATH] [--wayland] [--first-start] [--scale N]\n",
                      argv[0]);
         return 2;
     }
@@ -449,7 +461,19 @@ int main(int argc, char** argv) {
     const std::filesystem::path home(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(home);  // no skin.zip or skin/ folder beside the program
-    const std::vector<std::string> environment = ChildEnvironment(home, options.wayland);
+    const std::vector<std::string> environment =
+        ChildEnvironment(home, options.wayland, options.scale);
+    // The window in the screen's pixels; the bare window shows the picture for them.
+    options.width = int(options.width * options.scale + 0.5);
+    options.height = int(options.height * options.scale + 0.5);
+    if (options.scale != 1) {
+        const std::filesystem::path picture(options.picture);
+        const std::filesystem::path partner =
+            picture.parent_path() / (picture.stem().string() + "@" +
+                                     std::to_string(int(std::ceil(options.scale))) + "x" +
+                                     picture.extension().string());
+        if (std::filesystem::exists(partner)) options.picture = partner.string();
+    }
 
     // A second start finds the profile and skin cache an earlier run left; a first start
     // finds neither, as on a new installation or after an update.
@@ -465,7 +489,8 @@ int main(int argc, char** argv) {
     std::vector<Kind> kinds = {{"bare", bare, false, {}}, {"second", {options.program}, false, {}}};
     if (options.firstStart) kinds.push_back({"first", {options.program}, true, {}});
 
-    std::printf("window system: %s\n", options.wayland ? "Wayland (weston)" : "X11");
+    std::printf("window system: %s, scale %g\n", options.wayland ? "Wayland (weston)" : "X11",
+                options.scale);
     std::printf("load average before: %s\n", LoadAverage().c_str());
     std::printf("%-6s %-8s %10s %11s %8s %12s\n", "round", "kind", "mapped ms", "painted ms",
                 "cpu ms", "memory MiB");
