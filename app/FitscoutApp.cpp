@@ -8,6 +8,19 @@
 #include "skinning/resources/SkinCache.h"
 #include "skinning/resources/SkinDocument.h"
 
+namespace {
+// The skin cache's folder: empty when the desktop gives no cache folder.
+QString SkinCacheFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/fitscout/skin");
+}
+}  // namespace
+
+void CFitscoutApp::StartEarlyWork() {
+    // The pictures the last start read from the skin cache are read again while Qt starts.
+    ReadSkinCacheAhead(SkinCacheFolder());
+}
+
 bool CFitscoutApp::ShowsWebPages() {
     m_skinText = OpenSkinAndReadText();
     return SkinDeclaresBrowser(m_skinText);
@@ -17,8 +30,7 @@ bool CFitscoutApp::InitInstance() {
     CWinApp::InitInstance();
     SetRegistryKey(QLatin1String(ProductConfig::kProfileKey));
     // The skin's pictures made on an earlier start are read instead of made again.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty()) InstallSkinCache(cache + QStringLiteral("/fitscout/skin"));
+    if (const QString cache = SkinCacheFolder(); !cache.isEmpty()) InstallSkinCache(cache);
     CFitscoutDlg dialog;  // reads the display adapters
     dialog.SetSkinText(m_skinText);
     m_pMainWnd = &dialog;

@@ -7,6 +7,8 @@ class CFitscoutApp : public CWinApp {
 public:
     CFitscoutApp() = default;
 
+    // Starts reading the skin cache ahead.
+    void StartEarlyWork() override;
     // Reads the skin: a skin with a browser shows web pages.
     bool ShowsWebPages() override;
     // Runs the main dialog modally and answers false, so the program ends after it.

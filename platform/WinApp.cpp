@@ -187,6 +187,7 @@ int AfxWinMain(int argc, char** argv) {
     StartupTrace::Mark("main");
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
+    app->StartEarlyWork();
     if (app->ShowsWebPages())
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     else

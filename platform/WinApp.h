@@ -26,6 +26,9 @@ public:
     // are shared from the start; sharing loads a graphics stack at start, so only such
     // programs ask for it.
     virtual bool ShowsWebPages() { return false; }
+    // Called first, before the window system starts: work that needs none of it may begin
+    // here on other threads while Qt starts.
+    virtual void StartEarlyWork() {}
     virtual bool InitInstance();
     virtual int ExitInstance();
 

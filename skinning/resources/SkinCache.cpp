@@ -1,41 +1,23 @@
 #include "skinning/resources/SkinCache.h"
 
-// The checksum's code is compiled in: no library to load at start-up.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/DurableFile.h"
 #include "platform/FileStamp.h"
-#include "platform/PictureMemory.h"
 #include "platform/StartupTrace.h"
+#include "skinning/resources/SkinCacheEntry.h"
+#include "skinning/resources/SkinCacheReadAhead.h"
 
 namespace {
-
-// A texture entry: this header, each drawn text as its length in UTF-16 units, its units
-// and its box (left, top, width, height as 32-bit numbers), then the picture's rows without
-// padding. Numbers in the machine's byte order. The checksum (XXH3, 64 bits, in two
-// halves) covers everything after the header, so an entry damaged on the disk is told
-// from a sound one.
-constexpr char kTextureMagic[8] = {'F', 'S', 'T', 'E', 'X', 'T', '0', '3'};
-struct TextureHeader {
-    char magic[8];
-    std::uint32_t width;
-    std::uint32_t height;
-    std::uint32_t textCount;
-    std::uint32_t checksumLow;
-    std::uint32_t checksumHigh;
-};
-constexpr std::uint32_t kMaxTexts = 4096;
 
 const char kTextureSuffix[] = ".texture";
 const char kWellFormedSuffix[] = ".wellformed";
@@ -51,7 +33,9 @@ struct PendingEntry {
 struct CacheState {
     QString folder;  // empty: off
     std::vector<PendingEntry> pending;
-    QStringList found;  // entries read this run, to be marked as recently used
+    QStringList found;   // entries read this run, to be marked as recently used
+    QStringList looked;  // texture entries looked for this run, in order
+    std::unique_ptr<CSkinCacheReadAhead> readAhead;
 };
 
 CacheState& State() {
@@ -61,114 +45,6 @@ CacheState& State() {
 
 QString EntryFile(const QByteArray& key, const char* suffix) {
     return State().folder + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1String(suffix);
-}
-
-// The checksum of an entry's bytes after its header, fed piece by piece.
-class CEntryChecksum {
-public:
-    CEntryChecksum() : m_state(XXH3_createState()) { XXH3_64bits_reset(m_state); }
-    ~CEntryChecksum() { XXH3_freeState(m_state); }
-    CEntryChecksum(const CEntryChecksum&) = delete;
-    CEntryChecksum& operator=(const CEntryChecksum&) = delete;
-
-    void Add(const void* bytes, qint64 size) { XXH3_64bits_update(m_state, bytes, size_t(size)); }
-    bool Matches(const TextureHeader& header) const {
-        const XXH64_hash_t sum = XXH3_64bits_digest(m_state);
-        return header.checksumLow == std::uint32_t(sum) &&
-               header.checksumHigh == std::uint32_t(sum >> 32);
-    }
-    void Into(TextureHeader* header) const {
-        const XXH64_hash_t sum = XXH3_64bits_digest(m_state);
-        header->checksumLow = std::uint32_t(sum);
-        header->checksumHigh = std::uint32_t(sum >> 32);
-    }
-
-private:
-    XXH3_state_t* m_state;
-};
-
-// Reads exactly `size` bytes into `into`, adding them to the checksum when given. Large
-// reads go in pieces: the system copies 64 KiB pieces many times faster than one long
-// read, and each piece is checked while it is still in the processor's cache.
-bool ReadExactly(QFile* file, void* into, qint64 size, CEntryChecksum* checksum = nullptr) {
-    constexpr qint64 kPiece = 64 * 1024;
-    auto* bytes = static_cast<char*>(into);
-    for (qint64 done = 0; done < size;) {
-        const qint64 piece = std::min(kPiece, size - done);
-        if (file->read(bytes + done, piece) != piece) return false;
-        if (checksum) checksum->Add(bytes + done, piece);
-        done += piece;
-    }
-    return true;
-}
-
-// The entry is read into memory, never mapped: another program may cut the file short
-// while its picture is shown.
-std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
-    TextureHeader header{};
-    if (!ReadExactly(file, &header, sizeof header)) return std::nullopt;
-    if (std::memcmp(header.magic, kTextureMagic, sizeof kTextureMagic) != 0) return std::nullopt;
-    // Two 32-bit numbers multiply without overflow in 64 bits.
-    if (header.width == 0 || header.height == 0 || header.textCount > kMaxTexts ||
-        std::uint64_t(header.width) * header.height > std::uint64_t(kSkinCacheMaxPictureBytes / 4))
-        return std::nullopt;
-    const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
-
-    CachedTexture texture;
-    CEntryChecksum checksum;
-    const qint64 size = file->size();
-    for (std::uint32_t i = 0; i < header.textCount; ++i) {
-        std::uint32_t units = 0;
-        if (!ReadExactly(file, &units, sizeof units, &checksum)) return std::nullopt;
-        if (file->pos() + qint64(units) * 2 + pictureBytes > size) return std::nullopt;
-        QString text(qsizetype(units), Qt::Uninitialized);
-        std::int32_t box[4] = {};
-        if (!ReadExactly(file, text.data(), qint64(units) * 2, &checksum) ||
-            !ReadExactly(file, box, sizeof box, &checksum))
-            return std::nullopt;
-        // A box is within its picture, as the writer cut it.
-        const QRect shown(box[0], box[1], box[2], box[3]);
-        if (box[2] < 0 || box[3] < 0 ||
-            (!shown.isEmpty() &&
-             !QRect(0, 0, int(header.width), int(header.height)).contains(shown)))
-            return std::nullopt;
-        texture.drawnTexts.append({text, shown});
-    }
-    if (file->pos() + pictureBytes != size) return std::nullopt;
-    texture.picture =
-        MakePicturePrepared(int(header.width), int(header.height), QImage::Format_ARGB32);
-    if (texture.picture.isNull() || texture.picture.sizeInBytes() != pictureBytes ||
-        !ReadExactly(file, texture.picture.bits(), pictureBytes, &checksum) ||
-        !checksum.Matches(header))
-        return std::nullopt;
-    return texture;
-}
-
-bool WriteTextureEntry(const QString& path, const QImage& picture, const DrawnTexts& drawnTexts) {
-    QByteArray texts;
-    for (const DrawnText& drawn : drawnTexts) {
-        const auto units = std::uint32_t(drawn.text.size());
-        const std::int32_t box[4] = {drawn.box.left(), drawn.box.top(), drawn.box.width(),
-                                     drawn.box.height()};
-        texts.append(reinterpret_cast<const char*>(&units), sizeof units);
-        texts.append(reinterpret_cast<const char*>(drawn.text.constData()), qsizetype(units) * 2);
-        texts.append(reinterpret_cast<const char*>(box), sizeof box);
-    }
-    // Rows of 32-bit pixels are never padded: the picture is one block.
-    const QByteArrayView pixels(reinterpret_cast<const char*>(picture.constBits()),
-                                picture.sizeInBytes());
-    TextureHeader header{};
-    std::memcpy(header.magic, kTextureMagic, sizeof kTextureMagic);
-    header.width = std::uint32_t(picture.width());
-    header.height = std::uint32_t(picture.height());
-    header.textCount = std::uint32_t(drawnTexts.size());
-    CEntryChecksum checksum;
-    checksum.Add(texts.constData(), texts.size());
-    checksum.Add(pixels.data(), pixels.size());
-    checksum.Into(&header);
-    return WriteFileDurably(
-        path,
-        {QByteArrayView(reinterpret_cast<const char*>(&header), sizeof header), texts, pixels});
 }
 
 void Keep(PendingEntry entry) {
@@ -238,11 +114,17 @@ QByteArray CSkinCacheKey::Name() const {
     return m_hash.result().toHex();
 }
 
+void ReadSkinCacheAhead(const QString& folder) {
+    State().readAhead = folder.isEmpty() ? nullptr : std::make_unique<CSkinCacheReadAhead>(folder);
+}
+
 void InstallSkinCache(const QString& folder) {
     CacheState& state = State();
     state.folder = folder;
     state.pending.clear();
     state.found.clear();
+    state.looked.clear();
+    if (state.readAhead && state.readAhead->Folder() != folder) state.readAhead.reset();
 }
 
 bool SkinCacheInstalled() {
@@ -252,10 +134,19 @@ bool SkinCacheInstalled() {
 std::optional<CachedTexture> FindCachedTexture(const QByteArray& key) {
     if (!SkinCacheInstalled()) return std::nullopt;
     const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
-    QFile file(EntryFile(key, kTextureSuffix));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::optional<CachedTexture> texture = ReadTextureEntry(&file);
-    if (texture) State().found.append(file.fileName());
+    CacheState& state = State();
+    const QString path = EntryFile(key, kTextureSuffix);
+    if (!state.looked.contains(path)) state.looked.append(path);
+    std::optional<CachedTexture> texture;
+    CSkinCacheReadAhead::Taken ahead;
+    if (state.readAhead) ahead = state.readAhead->Take(path);
+    if (ahead.listed) {
+        texture = std::move(ahead.texture);
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) texture = ReadTextureEntry(&file);
+    }
+    if (texture) state.found.append(path);
     return texture;
 }
 
@@ -281,12 +172,18 @@ void KeepWellFormed(const QByteArray& key) {
 
 void FlushSkinCache() {
     CacheState& state = State();
+    state.readAhead.reset();  // what the build did not take is not needed
     if (state.folder.isEmpty()) return;
     for (const QString& path : std::exchange(state.found, {})) MarkRecentlyUsed(path);
-    if (state.pending.empty()) return;
     const std::vector<PendingEntry> pending = std::exchange(state.pending, {});
-    if (!QDir().mkpath(state.folder)) return;
-    bool wrote = false;
-    for (const PendingEntry& entry : pending) wrote |= WriteEntry(entry);
-    if (wrote) Trim(state.folder);
+    if (!pending.empty() && QDir().mkpath(state.folder)) {
+        bool wrote = false;
+        for (const PendingEntry& entry : pending) wrote |= WriteEntry(entry);
+        if (wrote) Trim(state.folder);
+    }
+    // The next start reads ahead what this one used.
+    QStringList used;
+    for (const QString& path : state.looked)
+        if (QFileInfo(path).isFile()) used.append(path);
+    if (!used.isEmpty()) WriteSkinCacheReadAheadList(state.folder, used);
 }

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "platform/DrawnText.h"
+#include "skinning/resources/SkinCacheEntry.h"
 
 // A key in the making: everything fed to it, in order, with each piece's length, so two
 // different sequences of pieces never give the same key.
@@ -40,15 +41,15 @@ private:
     QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
 };
 
+// Starts reading, on a worker thread, the entries of `folder` that the last start used
+// (the first thing a start does; Qt and the window system start meanwhile). Lookups once
+// the cache is installed on that folder take them from there. The next flush ends it.
+void ReadSkinCacheAhead(const QString& folder);
+
 // Turns the cache on with entries in `folder` (made when missing, when the first entry is
 // written), or off when folder is empty. Entries waiting to be written are dropped.
 void InstallSkinCache(const QString& folder);
 bool SkinCacheInstalled();
-
-struct CachedTexture {
-    QImage picture;  // Format_ARGB32
-    DrawnTexts drawnTexts;
-};
 
 // The texture kept under the key, or nothing (also for an entry larger than
 // kSkinCacheMaxPictureBytes, which KeepTexture never writes).

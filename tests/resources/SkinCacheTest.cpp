@@ -17,6 +17,7 @@
 #include "ZipFixtures.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
+#include "skinning/resources/SkinCacheReadAhead.h"
 #include "skinning/resources/SkinDocument.h"
 
 namespace {
@@ -43,7 +44,11 @@ protected:
     void TearDown() override { InstallSkinCache({}); }
 
     QString Folder() const { return m_dir.filePath(QStringLiteral("cache")); }
-    QStringList Entries() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
+    // The entries, without the list of those to read ahead.
+    QStringList Entries() const {
+        return QDir(Folder()).entryList({QStringLiteral("*.texture"), QStringLiteral("*.wellformed")},
+                                        QDir::Files, QDir::Name);
+    }
     QString EntryPath(const QByteArray& key, const char* suffix) const {
         return Folder() + QLatin1Char('/') + QString::fromLatin1(key) + QLatin1String(suffix);
     }
@@ -362,6 +367,63 @@ TEST_F(SkinCacheFolder, ASkinTextIsMarkedWellFormedOnlyOnceItPassedTheCheck) {
     // again, not taken for the text marked.
     CSkinDocument twoRoots;
     EXPECT_FALSE(twoRoots.Parse(sound + QStringLiteral("<xml/>")));
+}
+
+// A start reads ahead, on another thread, what the start before it used; what it reads is
+// checked as any entry is, and the list it follows names nothing outside the folder.
+TEST_F(SkinCacheFolder, AStartReadsAheadTheEntriesTheLastStartUsed) {
+    KeepTexture(Key("a"), Pattern(40, 30, 1), {{QStringLiteral("Hi"), QRect(1, 2, 3, 4)}});
+    KeepTexture(Key("b"), Pattern(20, 10, 2), {});
+    KeepTexture(Key("unused"), Pattern(5, 5, 3), {});
+    for (const char* key : {"b", "a"}) EXPECT_FALSE(FindCachedTexture(Key(key)));
+    FlushSkinCache();
+    QFile list(SkinCacheReadAheadList(Folder()));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(list.readAll(), Key("b") + ".texture\n" + Key("a") + ".texture\n")
+        << "the entries looked for, in the order they were";
+
+    // The next start.
+    InstallSkinCache({});
+    ReadSkinCacheAhead(Folder());
+    InstallSkinCache(Folder());
+    const std::optional<CachedTexture> a = FindCachedTexture(Key("a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->picture, Pattern(40, 30, 1));
+    EXPECT_EQ(a->drawnTexts, DrawnTexts({{QStringLiteral("Hi"), QRect(1, 2, 3, 4)}}));
+    EXPECT_EQ(FindCachedTexture(Key("a"))->picture, Pattern(40, 30, 1)) << "a second look reads";
+    EXPECT_EQ(FindCachedTexture(Key("unused"))->picture, Pattern(5, 5, 3)) << "not listed";
+    FlushSkinCache();
+
+    // An entry changed on the disk after the list was written is a miss, read ahead or not.
+    QFile entry(EntryPath(Key("b"), ".texture"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadWrite));
+    entry.seek(entry.size() - 1);
+    const char flipped = char(entry.peek(1).at(0) ^ 0x01);
+    entry.write(&flipped, 1);
+    entry.close();
+    InstallSkinCache({});
+    ReadSkinCacheAhead(Folder());
+    InstallSkinCache(Folder());
+    EXPECT_FALSE(FindCachedTexture(Key("b")));
+    FlushSkinCache();
+}
+
+TEST_F(SkinCacheFolder, TheReadAheadListNamesOnlyEntriesOfItsFolder) {
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    const QString entry = QString::fromLatin1(Key("x")) + QStringLiteral(".texture");
+    QFile list(SkinCacheReadAheadList(Folder()));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("../" + entry.toLatin1() + "\n/etc/passwd\n" + entry.toLatin1() + "\n" +
+               entry.toLatin1() + "\n" + Key("y") + ".wellformed\nABC.texture\n\n");
+    list.close();
+    CSkinCacheReadAhead ahead(Folder());
+    const QString path = Folder() + QLatin1Char('/') + entry;
+    EXPECT_EQ(ahead.Listed(), QStringList(path));
+    const CSkinCacheReadAhead::Taken missing = ahead.Take(path);
+    EXPECT_TRUE(missing.listed);
+    EXPECT_FALSE(missing.texture) << "listed, but there is no such entry";
+    EXPECT_FALSE(ahead.Take(path).listed) << "given once: a second look reads for itself";
+    EXPECT_FALSE(ahead.Take(Folder() + QStringLiteral("/other.texture")).listed);
 }
 
 }  // namespace
