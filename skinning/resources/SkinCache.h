@@ -12,7 +12,8 @@
 // writing costs the user nothing). An entry is published under its name only once it is
 // wholly written. The folder is trimmed to its newest entries when new ones are written.
 // Every failure (a folder that cannot be made, an entry that cannot be read or written, or
-// is damaged) is a cache miss. User-interface thread only.
+// is damaged) is a cache miss. User-interface thread only; the read-ahead (below) reads on a
+// worker of its own.
 #pragma once
 
 #include <QByteArray>
