@@ -229,6 +229,14 @@ inline CRect RectInParent(CWnd* wnd) {
     return rect;
 }
 
+// The first control of that class among those a skinned dialog made, or null.
+template <class Control, class Dialog>
+Control* FindKind(const Dialog& dialog) {
+    for (const auto& control : dialog.Controls())
+        if (auto* found = dynamic_cast<Control*>(control.get())) return found;
+    return nullptr;
+}
+
 // Same size and the same pixels, whatever the two formats.
 inline bool SameImage(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);

@@ -592,13 +592,6 @@ struct UsedState {
     bool operator==(const UsedState&) const = default;
 };
 
-template <class Control>
-Control* FindKind(const CSkinDialog& dialog) {
-    for (const auto& control : dialog.Controls())
-        if (auto* found = dynamic_cast<Control*>(control.get())) return found;
-    return nullptr;
-}
-
 UsedState ReadState(const CSkinDialog& dialog) {
     const CWnd* focus = CWnd::GetFocus();
     return {FindKind<CSkinEdit>(dialog)->GetWindowText(),

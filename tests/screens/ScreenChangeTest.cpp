@@ -8,11 +8,11 @@
 
 #include "controls/ControlsSupport.h"
 #include "platform/Messages.h"
+#include "skinning/controls/SkinBtn.h"
 #include "skinning/controls/SkinDialog.h"
 #include "skinning/controls/SkinEdit.h"
 #include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/resources/ControlIdMap.h"
-#include "support/RecordingWnd.h"
 
 namespace {
 
@@ -46,17 +46,8 @@ protected:
 };
 
 const QImage* UpPicture(const CSkinDialog& dialog) {
-    for (const auto& control : dialog.Controls())
-        if (auto* button = dynamic_cast<CSkinCtrlBase*>(control.get()))
-            if (button->StateBitmap(0)) return button->StateBitmap(0);
-    return nullptr;
-}
-
-template <class Control>
-Control* FindKind(const CSkinDialog& dialog) {
-    for (const auto& control : dialog.Controls())
-        if (auto* found = dynamic_cast<Control*>(control.get())) return found;
-    return nullptr;
+    const CSkinBtn* button = FindKind<CSkinBtn>(dialog);
+    return button ? button->StateBitmap(kButtonUp) : nullptr;
 }
 
 TEST_F(TwoScreens, AWindowMovedToADenserScreenIsBuiltForItAndKeepsItsState) {
