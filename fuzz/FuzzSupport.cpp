@@ -30,6 +30,9 @@ void InitFuzzEnvironment() {
 
 void DeleteDestroyedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every event posted meanwhile too: Qt looks through the whole queue for each new one,
+    // so a queue growing from input to input made every input slower than the last.
+    QCoreApplication::sendPostedEvents();
 }
 
 void OpenBuiltInSkin() {

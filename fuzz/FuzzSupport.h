@@ -28,8 +28,9 @@ QString InputSkinText(const std::uint8_t* data, std::size_t size);
 void ForEachSkinNode(const std::uint8_t* data, std::size_t size, const char* pattern,
                      const std::function<void(pugi::xml_node)>& read);
 
-// Deletes the widgets of the windows destroyed so far, which wait for an event loop that a
-// fuzz target never runs: without this every input's windows would stay in memory.
+// Deletes the widgets of the windows destroyed so far and delivers the other posted
+// events, which wait for an event loop that a fuzz target never runs: without this every
+// input's windows would stay in memory, and the queue would grow from input to input.
 void DeleteDestroyedWindows();
 
 // The input read as the choices of a target that makes its own skin text from them: each
