@@ -8,10 +8,12 @@
 // lengths and boxes and the pixels come from the rest, repeated.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "fuzz/FuzzSupport.h"
 #include "skinning/resources/SkinCache.h"
+#include "skinning/resources/SkinCacheReadAhead.h"
 
 namespace {
 
@@ -83,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KeepTexture(key, picture, texts);
     FlushSkinCache();
     if (!Same(FindCachedTexture(key), picture, texts)) __builtin_trap();
-    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
-    if (left.size() != 1) __builtin_trap();  // no half-written file stays behind
+    // No half-written file stays behind: the entry and the list of entries to read ahead.
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QFileInfo(SkinCacheReadAheadList(folder.path())).fileName());
+    if (left.size() != 1) __builtin_trap();
     return 0;
 }
