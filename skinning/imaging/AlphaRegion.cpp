@@ -1,6 +1,7 @@
 #include "skinning/imaging/AlphaRegion.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QRect>
 #include <QtEndian>
 #include <algorithm>
@@ -199,10 +200,10 @@ bool DecodeRegionCacheValue(const QByteArray& value, int width, int height, QReg
 
 namespace {
 
+// A key AlphaRegionKey makes: a digest, for a denser screen followed by its ratio.
 bool IsRegionKey(const QString& text) {
-    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-           });
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}(@[0-9]+(\\.[0-9]+)?x)?$"));
+    return form.match(text).hasMatch();
 }
 
 // Puts key at the head of the recent list and drops every region that falls off it, and

@@ -106,6 +106,28 @@ TEST_F(RegionCache, SecondBuildReadsTheProfileWithoutScanning) {
     EXPECT_TRUE(SamePixels(second, ScanAlphaRegionPerPixel(picture)));
 }
 
+TEST_F(RegionCache, PicturesForDenserScreensAreRememberedBesideTheirOneTimesPicture) {
+    QImage once = ShadowPicture(40, 30, 6);
+    QImage twice = ShadowPicture(80, 60, 12);
+    twice.setDevicePixelRatio(2);
+    QImage between = ShadowPicture(60, 45, 9);
+    between.setDevicePixelRatio(1.5);
+    QRegion region;
+    for (int round = 0; round < 2; ++round)
+        for (const QImage* picture : {&twice, &once, &between})
+            BuildAlphaRegion(*picture, &region, Counting());
+    EXPECT_EQ(m_scans, 3) << "each shape scanned once, then read, whichever came last";
+    for (const QImage* picture : {&twice, &once, &between})
+        EXPECT_FALSE(Stored(AlphaRegionKey(*picture)).isEmpty());
+    // Shown again at the head of the list, a picture writes nothing.
+    BuildAlphaRegion(between, &region, Counting());
+    const QString recent = m_profile.App()->GetProfileString(kSection, kRegionCacheRecentEntry);
+    BuildAlphaRegion(between, &region, Counting());
+    EXPECT_TRUE(recent.startsWith(AlphaRegionKey(between) + QLatin1Char(','))) << recent.toStdString();
+    EXPECT_EQ(m_profile.App()->GetProfileString(kSection, kRegionCacheRecentEntry), recent);
+    EXPECT_EQ(m_scans, 3);
+}
+
 TEST_F(RegionCache, PicturesDifferingOnlyInColourGetTwoEntries) {
     QImage a = ShadowPicture(40, 30, 6);
     QImage b = a;
