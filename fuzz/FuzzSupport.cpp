@@ -39,6 +39,14 @@ void OpenBuiltInSkin() {
     OpenSkinArchiveResource();
 }
 
+void OpenBuiltInSkinOnce() {
+    static const bool opened = [] {
+        OpenBuiltInSkin();
+        return true;
+    }();
+    (void)opened;
+}
+
 QByteArray InputBytes(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }

@@ -17,6 +17,8 @@ void InitFuzzEnvironment();
 // The built-in skin archive, open as the current archive (targets that read other archives
 // call this again before they use the built-in pictures).
 void OpenBuiltInSkin();
+// The same, the first time it is called in the process only.
+void OpenBuiltInSkinOnce();
 
 // The input as bytes, and as skin text the way the archive layer makes text of a file.
 QByteArray InputBytes(const std::uint8_t* data, std::size_t size);

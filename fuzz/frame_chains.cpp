@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "fuzz/FuzzDialog.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Messages.h"
 #include "skinning/controls/SkinDialog.h"
@@ -18,15 +19,6 @@
 #include "skinning/resources/ControlIdMap.h"
 
 namespace {
-
-class FuzzDialog : public CSkinDialog {
-public:
-    FuzzDialog() : CSkinDialog(DialogTemplate{}) {}
-    bool Create() {
-        return CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP, CRect(0, 0, 200, 150),
-                        nullptr, 0);
-    }
-};
 
 constexpr int kIds = 16;
 constexpr int kMaxControls = 2000;  // in all the frames' own children, so a run stays quick
@@ -119,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     skin += QStringLiteral("</window></xml>");
 
-    FuzzDialog dialog;
+    CFuzzDialog dialog;
     if (!dialog.Create()) return 0;
     dialog.BuildFromSkin(skin, QStringLiteral("main"));
     if (dialog.Controls().size() != frames.size()) __builtin_trap();

@@ -7,11 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitFuzzEnvironment();
-    static const bool skin = [] {
-        OpenBuiltInSkin();
-        return true;
-    }();
-    (void)skin;
+    OpenBuiltInSkinOnce();
     ForEachSkinNode(data, size, "//texture", [](pugi::xml_node texture) {
         const QImage picture = LoadTexture(texture);
         if (!picture.isNull() && (picture.format() != QImage::Format_ARGB32 ||

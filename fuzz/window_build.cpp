@@ -1,23 +1,11 @@
 // A whole window build from a skin text, offscreen: the dialog, its background, shape and
 // companion, and every control the window element declares.
+#include "fuzz/FuzzDialog.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Messages.h"
 #include "skinning/browser/BrowserModule.h"
 #include "skinning/controls/SkinDialog.h"
 #include "skinning/resources/ControlIdMap.h"
-
-namespace {
-
-class FuzzDialog : public CSkinDialog {
-public:
-    FuzzDialog() : CSkinDialog(DialogTemplate{}) {}
-    bool Create() {
-        return CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP | WS_CAPTION,
-                        CRect(0, 0, 200, 150), nullptr, 0);
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitFuzzEnvironment();
@@ -32,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)skin;
     if (size > kMaxFuzzInput) return 0;
-    FuzzDialog dialog;
+    CFuzzDialog dialog(WS_POPUP | WS_CAPTION);
     if (!dialog.Create()) return 0;
     dialog.BuildFromSkin(InputSkinText(data, size), QStringLiteral("main"));
     // Once more over the first build, as a second BuildFromSkin replaces it.

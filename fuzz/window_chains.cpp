@@ -9,20 +9,12 @@
 // font (inherit). Missing bytes are 0.
 #include <QString>
 
+#include "fuzz/FuzzDialog.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Messages.h"
 #include "skinning/controls/SkinDialog.h"
 
 namespace {
-
-class FuzzDialog : public CSkinDialog {
-public:
-    FuzzDialog() : CSkinDialog(DialogTemplate{}) {}
-    bool Create() {
-        return CreateEx(0, QStringLiteral("#32770"), QString(), WS_POPUP, CRect(0, 0, 200, 150),
-                        nullptr, 0);
-    }
-};
 
 struct Kind {
     const char* name;
@@ -131,15 +123,11 @@ QString MakeSkin(CFuzzChoices& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitFuzzEnvironment();
-    static const bool skin = [] {
-        OpenBuiltInSkin();
-        return true;
-    }();
-    (void)skin;
+    OpenBuiltInSkinOnce();
     if (size > kMaxFuzzInput) return 0;
     CFuzzChoices choices(data, size);
     const QString text = MakeSkin(choices);
-    FuzzDialog dialog;
+    CFuzzDialog dialog;
     if (!dialog.Create()) return 0;
     dialog.BuildFromSkin(text, QStringLiteral("main"));
     // Painting captures each control's part of what lies under it.
