@@ -77,7 +77,7 @@ int UsageError(const QString& text) {
 // The language Fitscout would show, as far as its settings choose it; the locale's
 // otherwise. Read without writing anything.
 void ChooseProgramLanguage() {
-    CWinApp program(QLatin1String(ProductConfig::kProgramName));
+    CWinApp program{QLatin1String(ProductConfig::kProgramName)};
     program.SetRegistryKey(QLatin1String(ProductConfig::kProfileKey));
     SetLanguageChoice(program.GetProfileString(QString(), QStringLiteral("Language")));
 }
