@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Dc.h"
+#include "skinning/controls/LatePicture.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/LocalizedStrings.h"
@@ -19,19 +20,27 @@ constexpr SkinStateName kButtonStates[] = {{"up", kButtonUp},
                                            {"hover", kButtonHover},
                                            {"disabled", kButtonDisabled}};
 
+QStringList TextsOf(const DrawnTexts& drawnTexts) {
+    QStringList texts;
+    for (const DrawnText& drawn : drawnTexts) texts.append(drawn.text);
+    return texts;
+}
+
 void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
     const auto store = [&record](UINT state, QImage picture, const DrawnTexts& texts) {
         record.StorePicture(state, std::move(picture));
-        QStringList& stateTexts = record.stateTexts[state];
-        stateTexts.clear();
-        for (const DrawnText& drawn : texts) stateTexts.append(drawn.text);
+        record.stateTexts[state] = TextsOf(texts);
         // The button is as large as its up picture.
         if (const QImage* up = record.Picture(kButtonUp)) {
             if (record.width == 0) record.width = static_cast<UINT>(LogicalWidth(*up));
             if (record.height == 0) record.height = static_cast<UINT>(LogicalHeight(*up));
         }
     };
-    ForEachStateTexture(element, "button", kButtonStates, store);
+    // The up picture gives the button its size; the others are not shown at start.
+    const auto late = [&record](UINT state, std::shared_ptr<CLatePicture> picture) {
+        record.latePictures.emplace_back(state, std::move(picture));
+    };
+    ForEachStateTexture(element, "button", kButtonStates, store, late);
 }
 
 // Framework commands a button may carry, and the string that names each.
@@ -217,6 +226,10 @@ LRESULT CSkinBtn::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CSkinBtn::SetStateTexts(std::map<UINT, QStringList> texts) {
     m_stateTexts = std::move(texts);
     m_toldTexts = ShownTexts();
+}
+
+void CSkinBtn::LateStateBitmapMade(WORD state, const DrawnTexts& texts) {
+    m_stateTexts[state] = TextsOf(texts);
 }
 
 QStringList CSkinBtn::ShownTexts() const {

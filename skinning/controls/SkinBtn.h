@@ -63,6 +63,7 @@ public:
     void DoAccessibleAction() override { SendMessage(BM_CLICK); }
 
 protected:
+    void LateStateBitmapMade(WORD state, const DrawnTexts& texts) override;
     QString OwnAccessibleName() const override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // A push button: Enter on the focused button clicks it instead of ending the dialog.

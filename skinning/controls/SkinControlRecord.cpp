@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "platform/WinApp.h"
+#include "skinning/controls/LatePicture.h"
 #include "skinning/controls/SkinCtrlBase.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/Texture.h"
@@ -39,6 +40,8 @@ bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& re
     // that share them the higher one's picture stays.
     for (const auto& [state, picture] : record.pictures)
         control.SetStateBitmap(static_cast<WORD>(state), picture);
+    for (const auto& [state, picture] : record.latePictures)
+        control.AddLateStateBitmap(static_cast<WORD>(state), picture);
     control.SetAccessibleName(record.accessibleName);
     control.SetSkinId(record.idText);
     return true;
@@ -79,7 +82,7 @@ UINT StateNumberOf(SkinStateNames names, const QString& state, pugi::xml_node te
 }
 
 void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateNames names,
-                         const StateTextureStore& store) {
+                         const StateTextureStore& store, const LateTextureStore& late) {
     for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
         const std::optional<QString> state = XmlGetAttribute(texture, "state");
         if (!state) {
@@ -90,6 +93,12 @@ void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateName
             continue;
         }
         const UINT number = StateNumberOf(names, *state, texture, kind);
+        if (late && !names.empty() && number != names.front().number) {
+            if (std::shared_ptr<CLatePicture> picture = CLatePicture::For(texture)) {
+                late(number, std::move(picture));
+                continue;
+            }
+        }
         DrawnTexts texts;
         QImage picture = LoadTexture(texture, &texts);
         if (!picture.isNull()) store(number, std::move(picture), texts);

@@ -11,11 +11,15 @@
 #include <functional>
 #include <map>
 #include <pugixml.hpp>
+#include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "platform/DrawnText.h"
 #include "platform/WinTypes.h"
 
+class CLatePicture;
 class CSkinCtrlBase;
 class CWnd;
 
@@ -29,6 +33,9 @@ struct SkinControlRecord {
     UINT width = 0;
     UINT height = 0;
     std::map<UINT, QImage> pictures;  // by state number, ascending
+    // Pictures of states not shown at start, made when first needed (LatePicture.h), in
+    // document order: of several for one state the last that gives a picture counts.
+    std::vector<std::pair<UINT, std::shared_ptr<CLatePicture>>> latePictures;
     QString accessibleName;           // accessiblename: what screen readers call it
     QString idText;                   // the id attribute as written, which a label names
     // A control that takes no input (static, frame, progress bar) is a stop of the
@@ -66,7 +73,8 @@ void LoadCommonControlItems(pugi::xml_node element, SkinControlRecord& record);
 void ReadTabStopFlag(pugi::xml_node element, SkinControlRecord& record);
 
 // Creates the control's window with `style` at the record's place, hands it the record's
-// pictures in ascending state order and gives it the record's accessible name and id text.
+// pictures in ascending state order (and its late pictures) and gives it the record's
+// accessible name and id text.
 // The caller then copies the kind's own settings and shows the window.
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style);
@@ -90,8 +98,10 @@ UINT StateNumberOf(SkinStateNames names, const QString& state, pugi::xml_node te
 // Hands every texture child of `element` with its state number, its picture and the texts
 // drawn onto the picture (in drawing order) to `store`, in document order. A texture without a
 // state attribute shows "No state defined for <kind> texture." and is skipped, as is one
-// whose picture cannot be made.
+// whose picture cannot be made. With `late` given, the texture of a state other than the
+// kind's default goes to it unmade when the build lets pictures come late.
 using StateTextureStore =
     std::function<void(UINT state, QImage picture, const DrawnTexts& drawnTexts)>;
+using LateTextureStore = std::function<void(UINT state, std::shared_ptr<CLatePicture> picture)>;
 void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateNames names,
-                         const StateTextureStore& store);
+                         const StateTextureStore& store, const LateTextureStore& late = {});

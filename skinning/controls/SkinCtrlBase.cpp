@@ -6,6 +6,7 @@
 
 #include "platform/Dc.h"
 #include "platform/WndClass.h"
+#include "skinning/controls/LatePicture.h"
 #include "skinning/controls/SkinDialog.h"
 #include "skinning/imaging/FocusRing.h"
 #include "skinning/imaging/MemDC2.h"
@@ -61,8 +62,42 @@ void CSkinCtrlBase::SetStateBitmap(WORD state, const QImage& picture) {
 }
 
 const QImage* CSkinCtrlBase::StateBitmap(WORD state) const {
+    // Asking for a state's picture is needing it: a late one is made now. Making changes
+    // what the control holds, not what it shows.
+    const auto late = [state](const auto& entry) { return entry.first == state; };
+    if (std::any_of(m_lateStateTextures.begin(), m_lateStateTextures.end(), late))
+        const_cast<CSkinCtrlBase*>(this)->MakeLateStateBitmap(state);
     const auto it = m_stateTextures.find(state);
     return it == m_stateTextures.end() ? nullptr : &it->second;
+}
+
+void CSkinCtrlBase::AddLateStateBitmap(WORD state, std::shared_ptr<CLatePicture> picture) {
+    if (picture) m_lateStateTextures.emplace_back(state, std::move(picture));
+}
+
+void CSkinCtrlBase::MakeLateStateBitmaps() {
+    const CWndWatch watch(this);
+    while (!m_lateStateTextures.empty() && watch.Alive())
+        MakeLateStateBitmap(m_lateStateTextures.front().first);
+}
+
+void CSkinCtrlBase::MakeLateStateBitmap(WORD state) {
+    // Taken out first: a message box the making shows runs events that may paint the
+    // control, or destroy it.
+    std::vector<std::shared_ptr<CLatePicture>> pictures;
+    std::erase_if(m_lateStateTextures, [&](auto& entry) {
+        if (entry.first != state) return false;
+        pictures.push_back(std::move(entry.second));
+        return true;
+    });
+    const CWndWatch watch(this);
+    for (const std::shared_ptr<CLatePicture>& late : pictures) {
+        const CLatePicture::Result& made = late->Make();
+        if (!watch.Alive()) return;
+        if (made.picture.isNull()) continue;
+        SetStateBitmap(state, made.picture);
+        LateStateBitmapMade(state, made.texts);
+    }
 }
 
 // ---- Painting ---------------------------------------------------------------------------

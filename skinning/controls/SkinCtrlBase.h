@@ -8,9 +8,14 @@
 #include <QImage>
 #include <QPixmap>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "platform/DrawnText.h"
 #include "platform/Wnd.h"
+
+class CLatePicture;
 
 class CSkinCtrlBase : public CWnd {
 public:
@@ -29,7 +34,13 @@ public:
     // leaves the state without one. State numbers are 16-bit values.
     virtual void SetStateBitmap(WORD state, const QImage& picture);
 
+    // The picture of `state`, made first when it came late; null when the state has none.
     const QImage* StateBitmap(WORD state) const;
+    // A picture for `state` made when first asked for (LatePicture.h); several for a state
+    // are made in the order added, and the last that gives a picture counts.
+    void AddLateStateBitmap(WORD state, std::shared_ptr<CLatePicture> picture);
+    // Makes every late picture still unmade, in the order added.
+    void MakeLateStateBitmaps();
     bool IsHovering() const { return m_hover; }
     // Whether the control draws the focus ring now: it has the keyboard focus, and the
     // keyboard brought it there.
@@ -75,6 +86,9 @@ protected:
     // The state 0 picture at (0, 0) unless the kind says otherwise.
     virtual FocusOutline FocusOutlineShape() const { return {StateBitmap(0), {}}; }
 
+    // A late picture of `state` was made and kept; `texts` are the texts drawn onto it.
+    virtual void LateStateBitmapMade(WORD /*state*/, const DrawnTexts& /*texts*/) {}
+
     // Hover tracking for a pointer at `point`: sets the hover flag over a point HitTest
     // accepts (and asks for the leave notification), clears it elsewhere. True when the
     // flag changed.
@@ -108,7 +122,10 @@ private:
     // capture fills it.
     std::optional<QRgb> m_beyondParentFill;
     QRect m_parentImage;  // the parent's image, in client coordinates, at the last capture
+    void MakeLateStateBitmap(WORD state);
+
     std::map<WORD, QImage> m_stateTextures;
+    std::vector<std::pair<WORD, std::shared_ptr<CLatePicture>>> m_lateStateTextures;
     QString m_accessibleName;
     QString m_skinId;
     // The focus ring last drawn, made again when the outline, size or colour change.

@@ -5,7 +5,9 @@
 #include "platform/Dc.h"
 #include "platform/WinApp.h"
 #include "skinning/controls/ControlStates.h"
+#include "skinning/controls/LatePicture.h"
 #include "skinning/controls/SkinControlFactory.h"
+#include "skinning/controls/SkinCtrlBase.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/FocusRing.h"
@@ -34,9 +36,29 @@ void CSkinDialog::BuildFromSkin(QString skinText, QString windowId) {
     DestroyControls();
     m_skinText = std::move(skinText);
     m_windowId = std::move(windowId);
-    CSkinDocument document;
-    if (!document.LoadXml(m_skinText)) return;
-    BuildFromDocument(document, m_windowId);
+    const auto document = std::make_shared<CSkinDocument>();
+    if (!document->LoadXml(m_skinText)) return;
+    {
+        const CLatePictureScope late(document);
+        BuildFromDocument(*document, m_windowId);
+    }
+    AfterFirstFrame([this] { MakeLatePictures(); });
+}
+
+void CSkinDialog::MakeLatePictures() {
+    // Every control first: a message box the making shows runs events that may destroy
+    // controls, or the whole window.
+    std::vector<std::pair<CSkinCtrlBase*, CWndWatch>> controls;
+    const std::function<void(const CWnd&)> collect = [&](const CWnd& parent) {
+        for (CWnd* child : parent.GetChildrenInCreationOrder()) {
+            if (auto* control = dynamic_cast<CSkinCtrlBase*>(child))
+                controls.emplace_back(control, CWndWatch(control));
+            collect(*child);
+        }
+    };
+    collect(*this);
+    for (auto& [control, watch] : controls)
+        if (watch.Alive()) control->MakeLateStateBitmaps();
 }
 
 void CSkinDialog::RebuildKeepingState() {

@@ -23,6 +23,8 @@ public:
 
     // Builds the dialog from the window element with id `windowId` of `skinText`. Reports
     // its own failures in message boxes. A new build replaces the controls of the last.
+    // The pictures of states the controls do not show at start come after the window's
+    // first frame (LatePicture.h).
     void BuildFromSkin(QString skinText, QString windowId);
     // The same from a document parsed already (the skin tool builds every window of one
     // document, once per language). Answers whether the window element was found and had a
@@ -67,6 +69,8 @@ protected:
 
 private:
     void DestroyControls();
+    // Makes the late pictures of every control of the window.
+    void MakeLatePictures();
     // The background's size in units; empty without one.
     QSize BackgroundSize() const;
     bool BuildWindow(pugi::xml_node window);

@@ -652,3 +652,38 @@ TEST_F(DialogTest, BuiltAgainForADenserScreenTheControlsKeepWhatTheUserMadeOfThe
     EXPECT_EQ(after.focusId, 502u) << "the focus stays in the edit field";
     EXPECT_EQ(after, before);
 }
+
+// Only what a window shows at start is made before its first frame: a button's other
+// pictures (and the messages of broken ones) come right after it, or at once when needed.
+TEST_F(DialogTest, PicturesOfStatesNotShownAtStartComeAfterTheFirstFrame) {
+    const QString buttons =
+        QStringLiteral("<button id=\"ID_FIRST\"><offsetx>10</offsetx><offsety>10</offsety>%1%2%3"
+                       "</button>")
+            .arg(TextureXml("up", "first.png"), TextureXml("hover", "missing.png"),
+                 TextureXml("down", "second.png")) +
+        QStringLiteral("<button id=\"ID_SECOND\"><offsetx>60</offsetx><offsety>10</offsety>%1%2"
+                       "</button>")
+            .arg(TextureXml("up", "first.png"), TextureXml("disabled", "second.png"));
+    sandbox.ClearMessages();
+    Build(Skin(WindowXml(SizeXml(120, 60) + buttons)));
+    ASSERT_EQ(Controls().size(), 2u);
+    EXPECT_TRUE(sandbox.Messages().empty()) << sandbox.Messages().join('\n').toStdString();
+
+    // A state needed before the first frame is made when asked for.
+    auto* first = static_cast<CSkinBtn*>(Controls()[0]);
+    auto* second = static_cast<CSkinBtn*>(Controls()[1]);
+    second->EnableWindow(false);
+    const QImage shown = ShowAndGrab();
+    EXPECT_EQ(shown.pixel(70, 20), kSecond);
+    EXPECT_EQ(shown.pixel(20, 20), kFirst);
+
+    // Right after the first frame every picture is made, and the broken one has spoken.
+    QTRY_COMPARE(sandbox.Messages().size(), 1);
+    EXPECT_TRUE(sandbox.Messages().front().startsWith("Could not load texture: "));
+    EXPECT_EQ(first->StateBitmap(kButtonHover), nullptr);
+    const QImage* down = first->StateBitmap(kButtonDown);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->pixel(5, 5), kSecond);
+    QTest::qWait(20);
+    EXPECT_EQ(sandbox.Messages().size(), 1);
+}

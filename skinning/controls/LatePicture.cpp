@@ -1,0 +1,57 @@
+#include "skinning/controls/LatePicture.h"
+
+#include "platform/Messages.h"
+#include "platform/WinApp.h"
+#include "skinning/imaging/PictureOps.h"
+#include "skinning/imaging/Texture.h"
+#include "skinning/resources/SkinDocument.h"
+#include "skinning/resources/SkinError.h"
+#include "skinning/resources/SkinNotes.h"
+
+namespace {
+// The document of the build that lets pictures come late; user-interface thread only.
+std::shared_ptr<const CSkinDocument>& LateDocument() {
+    static std::shared_ptr<const CSkinDocument> document;
+    return document;
+}
+}  // namespace
+
+CLatePicture::CLatePicture(std::shared_ptr<const CSkinDocument> document, pugi::xml_node texture,
+                           qreal ratio)
+    : m_document(std::move(document)), m_texture(texture), m_ratio(ratio) {}
+
+const CLatePicture::Result& CLatePicture::Make() {
+    static const Result kNone;
+    if (m_result) return *m_result;
+    if (m_making) return kNone;
+    m_making = true;
+    Result result;
+    {
+        const CPictureRatioScope ratio(m_ratio);
+        try {
+            result.picture = LoadTexture(m_texture, &result.texts);
+        } catch (const CSkinError& error) {
+            // The build that would have stopped here has long shown its window.
+            AfxMessageBox(error.Message(), MB_OK);
+        }
+    }
+    m_making = false;
+    m_result = std::move(result);
+    m_texture = {};
+    m_document.reset();
+    return *m_result;
+}
+
+std::shared_ptr<CLatePicture> CLatePicture::For(pugi::xml_node texture) {
+    const std::shared_ptr<const CSkinDocument>& document = LateDocument();
+    // The checker hears each texture's notes while it builds the window.
+    if (!document || SkinListening() || texture.root() != document->Root()) return nullptr;
+    return std::make_shared<CLatePicture>(document, texture, PictureRatio());
+}
+
+CLatePictureScope::CLatePictureScope(std::shared_ptr<const CSkinDocument> document)
+    : m_previous(std::exchange(LateDocument(), std::move(document))) {}
+
+CLatePictureScope::~CLatePictureScope() {
+    LateDocument() = std::move(m_previous);
+}
