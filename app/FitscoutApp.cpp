@@ -4,6 +4,7 @@
 
 #include "app/FitscoutDlg.h"
 #include "app/ProductConfig.h"
+#include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
 #include "skinning/resources/SkinDocument.h"
@@ -17,12 +18,14 @@ QString SkinCacheFolder() {
 }  // namespace
 
 void CFitscoutApp::StartEarlyWork() {
-    // The pictures the last start read from the skin cache are read again while Qt starts.
-    ReadSkinCacheAhead(SkinCacheFolder());
+    // While Qt starts, the pictures the last start read from the skin cache are read again;
+    // a start without them decodes the skin's pictures meanwhile.
+    const bool cached = ReadSkinCacheAhead(SkinCacheFolder());
+    m_skinText = OpenSkinAndReadText();
+    if (!cached) DecodeSkinPicturesAhead(m_skinText);
 }
 
 bool CFitscoutApp::ShowsWebPages() {
-    m_skinText = OpenSkinAndReadText();
     return SkinDeclaresBrowser(m_skinText);
 }
 
@@ -37,5 +40,6 @@ bool CFitscoutApp::InitInstance() {
     dialog.DoModal();
     m_pMainWnd = nullptr;
     FlushSkinCache();  // when the window closed before its first frame
+    DropSkinPicturesDecodedAhead();
     return false;
 }

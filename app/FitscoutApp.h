@@ -7,9 +7,10 @@ class CFitscoutApp : public CWinApp {
 public:
     CFitscoutApp() = default;
 
-    // Starts reading the skin cache ahead.
+    // Reads the skin, and starts reading the skin cache ahead or, on a first start,
+    // decoding the skin's pictures.
     void StartEarlyWork() override;
-    // Reads the skin: a skin with a browser shows web pages.
+    // A skin with a browser shows web pages.
     bool ShowsWebPages() override;
     // Runs the main dialog modally and answers false, so the program ends after it.
     bool InitInstance() override;

@@ -9,6 +9,7 @@
 #include "app/TileLayout.h"
 #include "platform/Dc.h"
 #include "platform/WinApp.h"
+#include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
@@ -59,12 +60,14 @@ bool CFitscoutDlg::OnInitDialog() {
     SelectSavedLanguage();
     // The icon shows in the task bar, not in the window, and reading its pictures costs
     // about as much as the whole first frame: it comes right after that frame, as does
-    // writing the pictures this start made to the skin cache.
+    // writing the pictures this start made to the skin cache (the pictures of states not
+    // shown at start are made before).
     AfterFirstFrame([this] {
         m_icon = LoadAppIcon();
         SetIcon(&m_icon, true);
         SetIcon(&m_icon, false);
         FlushSkinCache();
+        DropSkinPicturesDecodedAhead();
     });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/StartupTrace.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <QtGlobal>
@@ -40,6 +41,14 @@ double ResidentMiB() {
            (1024.0 * 1024.0);
 }
 
+// Processor time the calling thread has used: beside the wall-clock time, it tells the
+// program's own work from waiting for a busy machine.
+double ThreadMilliseconds() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 bool Enabled() {
@@ -49,8 +58,8 @@ bool Enabled() {
 
 void Mark(const char* what) {
     if (!Enabled()) return;
-    std::fprintf(stderr, "startup %8.2f ms %7.1f MiB  %s\n", Milliseconds(Clock::now() - g_start),
-                 ResidentMiB(), what);
+    std::fprintf(stderr, "startup %8.2f ms %7.1f MiB %8.2f ms processor  %s\n",
+                 Milliseconds(Clock::now() - g_start), ResidentMiB(), ThreadMilliseconds(), what);
 }
 
 void FirstFramePainted() {

@@ -1,7 +1,8 @@
 // A trace of where start-up goes, for finding what to make cheaper. With the environment
 // variable FITSCOUT_TRACE_STARTUP set to 1 the program prints to stderr, at each mark,
-// the milliseconds since main and the resident memory, and after the first frame the
-// time spent in each phase. Off, a mark or a phase costs one test of a flag.
+// the milliseconds since main, the resident memory and the processor time of the calling
+// thread, and after the first frame the time spent in each phase. Off, a mark or a phase
+// costs one test of a flag.
 #pragma once
 
 #include <chrono>

@@ -9,6 +9,7 @@
 #include "platform/StartupTrace.h"
 #include "platform/WinApp.h"
 #include "skinning/imaging/AdjustOperation.h"
+#include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/PicturePartners.h"
 #include "skinning/imaging/TextureKey.h"
@@ -242,6 +243,15 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
 }
 
 QImage ReadPicture(const QByteArray& bytes) {
+    if (std::optional<QImage> ahead = SkinPictureDecodedAhead(bytes)) return *ahead;
+    return DecodePictureBytes(bytes);
+}
+
+bool IsBuiltInPictureFormat(const QByteArray& bytes) {
+    return BuiltInFormat(bytes) != nullptr;
+}
+
+QImage DecodePictureBytes(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     if (const char* format = BuiltInFormat(bytes)) {

@@ -18,8 +18,12 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
 
 // The image file in `bytes`, in any format Qt reads; null when it does not decode. Formats
 // Qt reads itself are told by their first bytes, which spares loading every image plugin
-// to ask it.
+// to ask it. A picture decoded ahead from the same bytes (PictureDecodeAhead.h) is taken.
 QImage ReadPicture(const QByteArray& bytes);
+// The same, always decoding. For the formats Qt reads itself, any thread may call it.
+QImage DecodePictureBytes(const QByteArray& bytes);
+// Whether the bytes are of a format Qt reads itself (PNG, BMP).
+bool IsBuiltInPictureFormat(const QByteArray& bytes);
 
 // Hands DecodeTexture to the skin archive's block loaders. LoadTexture does this itself.
 void InstallTextureDecoder();

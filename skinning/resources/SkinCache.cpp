@@ -114,8 +114,9 @@ QByteArray CSkinCacheKey::Name() const {
     return m_hash.result().toHex();
 }
 
-void ReadSkinCacheAhead(const QString& folder) {
+bool ReadSkinCacheAhead(const QString& folder) {
     State().readAhead = folder.isEmpty() ? nullptr : std::make_unique<CSkinCacheReadAhead>(folder);
+    return State().readAhead && !State().readAhead->Listed().isEmpty();
 }
 
 void InstallSkinCache(const QString& folder) {

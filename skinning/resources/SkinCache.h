@@ -45,7 +45,8 @@ private:
 // Starts reading, on a worker thread, the entries of `folder` that the last start used
 // (the first thing a start does; Qt and the window system start meanwhile). Lookups once
 // the cache is installed on that folder take them from there. The next flush ends it.
-void ReadSkinCacheAhead(const QString& folder);
+// False when the last start left no list there (a first start).
+bool ReadSkinCacheAhead(const QString& folder);
 
 // Turns the cache on with entries in `folder` (made when missing, when the first entry is
 // written), or off when folder is empty. Entries waiting to be written are dropped.

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "ImagingSupport.h"
+#include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinArchive.h"
@@ -401,3 +402,42 @@ TEST_F(TextureFiles, AFileReplacesThePictureAndTheTextsItsBaseDrew) {
 }
 
 }  // namespace
+
+// Pictures decoded ahead on a worker are the very pictures a build decodes itself; bytes
+// of another file, or anything after the drop, are decoded as ever.
+TEST_F(TextureFiles, PicturesDecodedAheadAreThoseTheBuildWouldDecode) {
+    WriteLoose(QStringLiteral("close.png"), 0xFF00FF00u);
+    const QString skinText = QStringLiteral(
+        "<xml><window id=\"main\"><texture><file><filename>tiles\\tile.png</filename></file>"
+        "</texture><button><texture state=\"up\"><file><filename>close.png</filename></file>"
+        "</texture><texture state=\"hover\"><file><filename>close.png</filename></file>"
+        "</texture></button><texture><file><filename>missing.png</filename></file></texture>"
+        "<texture><file><filename>strings.txt</filename></file></texture>"
+        "</window></xml>");
+    DecodeSkinPicturesAhead(skinText);
+    for (const QString& name : {QStringLiteral("tiles/tile.png"), QStringLiteral("close.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<QByteArray> bytes = ReadSkinFileBytes(name);
+        ASSERT_TRUE(bytes);
+        const std::optional<QImage> ahead = SkinPictureDecodedAhead(*bytes);
+        ASSERT_TRUE(ahead);
+        EXPECT_EQ(*ahead, DecodePictureBytes(*bytes));
+        EXPECT_EQ(ReadPicture(*bytes), *ahead);
+    }
+    // The loose close.png stands for the archive's: its bytes were not read ahead.
+    const QByteArray member = ReadSkinMemberData(QStringLiteral("close.png"));
+    ASSERT_FALSE(member.isNull());
+    EXPECT_FALSE(SkinPictureDecodedAhead(member));
+    EXPECT_EQ(ReadPicture(member).pixel(1, 1), 0xFF0000FFu);
+
+    SkinSnippet texture(
+        QStringLiteral("<texture><file><filename>close.png</filename></file></texture>"));
+    EXPECT_EQ(LoadTexture(texture.Element("texture")).pixel(1, 1), 0xFF00FF00u);
+    EXPECT_TRUE(m_messages.Texts().isEmpty());
+
+    DropSkinPicturesDecodedAhead();
+    EXPECT_FALSE(SkinPictureDecodedAhead(*ReadSkinFileBytes(QStringLiteral("close.png"))));
+    // A document that is no XML names nothing to decode.
+    DecodeSkinPicturesAhead(QStringLiteral("<xml><file>"));
+    EXPECT_FALSE(SkinPictureDecodedAhead(*ReadSkinFileBytes(QStringLiteral("close.png"))));
+}
