@@ -83,12 +83,15 @@ std::unique_ptr<CPictureDecodeAhead>& Ahead() {
 }
 
 std::vector<QByteArray> FilesNamedBy(const QString& skinText) {
-    CSkinDocument document;
-    if (!document.Parse(skinText)) return {};
+    // Only a look for file names: the build parses, checks and reports.
+    pugi::xml_document document;
+    const QByteArray utf8 = CSkinDocument::TextBytes(skinText);
+    if (!document.load_buffer(utf8.constData(), size_t(utf8.size()), SkinParseOptions()))
+        return {};
     std::vector<QByteArray> files;
     std::set<QString> seen;
     qint64 total = 0;
-    for (const pugi::xpath_node& found : document.Root().select_nodes("//file")) {
+    for (const pugi::xpath_node& found : document.select_nodes("//file")) {
         QString name;
         if (!XmlReadString(found.node(), "filename", name) || name.isEmpty() ||
             !seen.insert(name).second)
