@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "skinning/imaging/Texture.h"
+#include "skinning/imaging/PlainPng.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinDocument.h"
 #include "skinning/resources/SkinXml.h"
@@ -39,7 +39,8 @@ public:
         for (const Picture& picture : m_pictures) {
             if (picture.bytes != bytes) continue;
             m_done.wait(lock, [&] { return picture.decoded || m_stop; });
-            if (!picture.decoded) return std::nullopt;  // stopped before it
+            // Stopped before it, or a kind the worker leaves to Qt's reader.
+            if (!picture.decoded || picture.image.isNull()) return std::nullopt;
             return picture.image;
         }
         return std::nullopt;
@@ -58,7 +59,7 @@ private:
                 const std::lock_guard lock(m_mutex);
                 if (m_stop) break;
             }
-            QImage image = DecodePictureBytes(picture.bytes);
+            QImage image = DecodePlainPng(picture.bytes).value_or(QImage());
             const std::lock_guard lock(m_mutex);
             picture.image = std::move(image);
             picture.decoded = true;
@@ -97,7 +98,7 @@ std::vector<QByteArray> FilesNamedBy(const QString& skinText) {
             !seen.insert(name).second)
             continue;
         std::optional<QByteArray> bytes = ReadSkinFileBytes(name);
-        if (!bytes || !IsBuiltInPictureFormat(*bytes) || total + bytes->size() > kMaxFileBytes)
+        if (!bytes || total + bytes->size() > kMaxFileBytes)
             continue;
         total += bytes->size();
         files.push_back(std::move(*bytes));

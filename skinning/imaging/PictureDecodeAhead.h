@@ -12,7 +12,8 @@
 
 // Reads the files (loose, or members of the open archive) that the file elements of
 // `skinText` name, in document order, on this thread, and starts decoding them on a
-// worker. Pictures of formats Qt reads only through plugins are left to the build.
+// worker, which may run while the application object is made: it decodes only the plain
+// PNG files skins are made of (PlainPng.h) and leaves every other file to the build.
 void DecodeSkinPicturesAhead(const QString& skinText);
 
 // The picture decoded ahead from exactly these bytes, once decoded; nullopt when no

@@ -247,10 +247,6 @@ QImage ReadPicture(const QByteArray& bytes) {
     return DecodePictureBytes(bytes);
 }
 
-bool IsBuiltInPictureFormat(const QByteArray& bytes) {
-    return BuiltInFormat(bytes) != nullptr;
-}
-
 QImage DecodePictureBytes(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);

@@ -20,10 +20,8 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
 // Qt reads itself are told by their first bytes, which spares loading every image plugin
 // to ask it. A picture decoded ahead from the same bytes (PictureDecodeAhead.h) is taken.
 QImage ReadPicture(const QByteArray& bytes);
-// The same, always decoding. For the formats Qt reads itself, any thread may call it.
+// The same, always decoding.
 QImage DecodePictureBytes(const QByteArray& bytes);
-// Whether the bytes are of a format Qt reads itself (PNG, BMP).
-bool IsBuiltInPictureFormat(const QByteArray& bytes);
 
 // Hands DecodeTexture to the skin archive's block loaders. LoadTexture does this itself.
 void InstallTextureDecoder();
