@@ -1,6 +1,7 @@
 #include "skinning/imaging/ImageOperation.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/Texture.h"
@@ -64,13 +65,28 @@ bool DrawImageOperation(pugi::xml_node op, QImage* picture, bool* told) {
                          .arg(image.percent));
         image.percent = 100;
     }
+    // Only the part that lands on the texture is made: a crop far larger than the texture
+    // costs no more than one of its size.
+    const QSize room = LogicalSize(*picture);
+    const QSize asked(image.width, image.height);
+    const QSize landing(std::max(room.width() - image.x, 0), std::max(room.height() - image.y, 0));
+    if (landing.isEmpty()) {
+        NoteOutside(op, image, asked.expandedTo(QSize(1, 1)), room);
+        return false;
+    }
     bool toldNow = false;
-    const QImage source =
-        LoadSkinPicture(image.file, image.fileName, image.cropX, image.cropY, image.width,
-                        image.height, picture->devicePixelRatio(), &toldNow);
+    const QImage source = LoadSkinPicture(
+        image.file, image.fileName, image.cropX, image.cropY,
+        image.width ? std::min(image.width, landing.width()) : 0,
+        image.height ? std::min(image.height, landing.height()) : 0, picture->devicePixelRatio(),
+        &toldNow);
     if (toldNow && told) *told = true;
     if (source.isNull()) return false;
-    NoteOutside(op, image, LogicalSize(source), LogicalSize(*picture));
+    const QSize made = LogicalSize(source);
+    NoteOutside(op, image,
+                QSize(image.width ? image.width : made.width(),
+                      image.height ? image.height : made.height()),
+                room);
     const QPoint at(image.x, image.y);
     if (image.replace) {
         CopyPictureOver(picture, at, source, image.percent);
