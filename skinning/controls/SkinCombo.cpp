@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinXml.h"
@@ -16,11 +17,24 @@ constexpr qint64 kMaxDropListSide = 8192;
 // "normal" first: every unknown name counts as it.
 constexpr SkinStateName kComboStates[] = {{"normal", kComboNormal}, {"hover", kComboHover}};
 
+// A colour the element gives replaces the one the record holds.
+void ReadColorInto(pugi::xml_node element, const char* path, QRgb& color) {
+    if (const pugi::xml_node node = XmlSelectSingleNode(element, path)) color = ReadColor(node);
+}
+
+void LoadDropListColors(pugi::xml_node element, DropListColors& colors) {
+    ReadColorInto(element, "droplist/rowcolor", colors.row);
+    ReadColorInto(element, "droplist/selectedcolor", colors.currentRow);
+    ReadColorInto(element, "droplist/textcolor", colors.text);
+    ReadColorInto(element, "droplist/outlinecolor", colors.outline);
+}
+
 void LoadOwnCombo(pugi::xml_node element, SkinComboRecord& record) {
     LoadStaticPart(element, record);
     XmlReadExtent(element, "droplist/itemheight", record.rowHeight);
     XmlReadExtent(element, "droplist/paddingleft", record.rowPaddingLeft);
     XmlReadExtent(element, "droplist/paddingright", record.rowPaddingRight);
+    LoadDropListColors(element, record.dropListColors);
     LoadItems(element, record.items);
     // After the static reading of the same textures, which knows no state names: this
     // reading answers for them.
@@ -83,7 +97,7 @@ void CSkinCombo::OpenDropList(bool byClick) {
     format.lineAlignment = StringAlignmentCenter;
     format.alignment = StringFormat().alignment;
     format.trimming = StringFormat().trimming;
-    list->SetBrushColor(0xFF000000u);
+    list->SetColors(m_dropListColors);
     list->SetPaddings(m_rowPaddingLeft, m_rowPaddingRight, 0, 0);
     list->SetRowHeight(m_rowHeight);
     for (const QString& item : m_items) list->AddItem(item);
@@ -222,6 +236,7 @@ std::unique_ptr<CSkinCombo> CreateComboFromXml(pugi::xml_node element, CWnd* par
     combo->SetRowHeight(record.rowHeight);
     combo->SetRowPaddings(static_cast<int>(record.rowPaddingLeft),
                           static_cast<int>(record.rowPaddingRight));
+    combo->SetDropListColors(record.dropListColors);
     combo->SetItems(record.items.texts);
     combo->SetCurSel(record.items.selection);
     combo->ShowWindow(SW_SHOWNORMAL);

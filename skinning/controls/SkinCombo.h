@@ -23,6 +23,7 @@ struct SkinComboRecord : SkinStaticRecord {
     UINT rowHeight = 0;  // of the drop list
     UINT rowPaddingLeft = 0;
     UINT rowPaddingRight = 0;
+    DropListColors dropListColors;
     SkinItemList items;
     // The combo's own pictures by state; the static part's pictures (`pictures`) are
     // read from the same textures but not used.
@@ -32,6 +33,7 @@ struct SkinComboRecord : SkinStaticRecord {
 // Reads a combobox element into the record: the combobox it inherits from
 // (//combobox[@name=...]) first, then for each element of that chain the static part
 // (LoadStaticPart), `droplist/itemheight`, `droplist/paddingleft` and `paddingright`, the
+// drop list's colours (`droplist/rowcolor`, `selectedcolor`, `textcolor`, `outlinecolor`), the
 // items and the "normal" and "hover" textures (any other state name counts as normal; a
 // texture without a state shows "No state defined for combobox texture."). A width or
 // height still 0 at the end is the normal picture's, so the textures may come in any
@@ -54,6 +56,7 @@ public:
     void SetRowPaddings(int left, int right);
     int RowPaddingLeft() const { return m_rowPaddingLeft; }
     int RowPaddingRight() const { return m_rowPaddingRight; }
+    void SetDropListColors(const DropListColors& colors) { m_dropListColors = colors; }
 
     // The open drop list, or null.
     CSkinComboList* DropList() const { return m_dropList.get(); }
@@ -100,6 +103,7 @@ private:
     UINT m_rowHeight = 0;
     int m_rowPaddingLeft = 2;
     int m_rowPaddingRight = 2;
+    DropListColors m_dropListColors;
 };
 
 // Creates, configures and shows the combo box an element describes, as a child of

@@ -29,6 +29,12 @@ void CSkinComboList::SetRowHeight(UINT height) {
     Invalidate(true);
 }
 
+void CSkinComboList::SetColors(const DropListColors& colors) {
+    m_colors = colors;
+    SetBrushColor(colors.text);
+    Invalidate(true);
+}
+
 void CSkinComboList::AddItem(const QString& text) {
     m_items.append(text);
     Invalidate(true);
@@ -47,10 +53,10 @@ void CSkinComboList::DrawControl(CDC* dc, const CRect& rect) {
         const std::optional<CRect> row = RowRect(rect, m_rowHeight, u);
         if (!row) break;
         painter->fillRect(row->ToQRect(),
-                          QColor::fromRgba(u == m_currentRow ? kCurrentRowFill : kRowFill));
+                          QColor::fromRgba(u == m_currentRow ? m_colors.currentRow : m_colors.row));
         RenderText(painter, m_items[u], *row);  // the renderer's paddings inset the text
     }
-    const QPen pen = dc->SelectObject(QPen(QColor::fromRgba(kOutline), 1));
+    const QPen pen = dc->SelectObject(QPen(QColor::fromRgba(m_colors.outline), 1));
     const QBrush brush = dc->SelectObject(QBrush(Qt::NoBrush));
     dc->Rectangle(rect);
     dc->SelectObject(pen);

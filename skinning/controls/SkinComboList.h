@@ -10,12 +10,17 @@
 #include "skinning/controls/SkinCtrlBase.h"
 #include "skinning/controls/SkinTextRenderer.h"
 
+// The colours of a drop list; a skin may give its own for any of them.
+struct DropListColors {
+    QRgb row = 0xFFF4F4F4u;
+    QRgb currentRow = 0xFFCCCCCCu;
+    QRgb text = 0xFF000000u;
+    QRgb outline = 0xFF666666u;
+};
+
 class CSkinComboList : public CSkinCtrlBase, public CSkinTextRenderer {
 public:
     static constexpr WORD kOutcome = 1;
-    static constexpr QRgb kRowFill = 0xFFF4F4F4u;
-    static constexpr QRgb kCurrentRowFill = 0xFFCCCCCCu;
-    static constexpr QRgb kOutline = 0xFF666666u;
 
     // `owner` receives the outcome; it must outlive the list's window.
     explicit CSkinComboList(CWnd& owner);
@@ -30,6 +35,8 @@ public:
     void SetRowHeight(UINT height);
     UINT RowHeight() const { return m_rowHeight; }
     void AddItem(const QString& text);
+    // The rows', current row's and outline's colours; the text's is the renderer's brush.
+    void SetColors(const DropListColors& colors);
     const QStringList& Items() const { return m_items; }
     // Off for a list that no click opened: its first release outside it cancels too.
     void SetFirstReleasePending(bool pending) { m_firstReleasePending = pending; }
@@ -68,6 +75,7 @@ private:
     bool m_releasingCapture = false;  // a capture change that this list caused itself
     UINT m_rowHeight = 12;
     QStringList m_items;
+    DropListColors m_colors;
     int m_currentRow = -1;
     int m_outcomesPosted = 0;
 };

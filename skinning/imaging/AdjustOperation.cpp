@@ -11,6 +11,7 @@
 
 #include "platform/StartupTrace.h"
 #include "skinning/imaging/FontDesc.h"
+#include "skinning/imaging/ImageOperation.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/PrivateFontCollection.h"
 #include "skinning/imaging/SkinFont.h"
@@ -58,7 +59,8 @@ int AlignmentFromWord(const QString& word, const char* far) {
     return StringAlignmentNear;
 }
 
-void CanvasSize(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
+void CanvasSize(pugi::xml_node op, const AdjustCanvas& canvas) {
+    QImage* picture = canvas.picture;
     int width = 0, height = 0;
     QString hanchor = QStringLiteral("left"), vanchor = QStringLiteral("top");
     XmlReadExtent(op, "width", width);
@@ -71,8 +73,10 @@ void CanvasSize(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
                        AnchoredPosition(height, LogicalHeight(*picture), vertical));
     *picture = ResizeCanvas(*picture, width, height, horizontal, vertical);
     // The texts drawn so far move with the old picture, and show only on the new canvas.
-    if (!drawnTexts) return;
-    for (DrawnText& drawn : *drawnTexts)
+    if (canvas.textOperations)
+        for (TextOperationDrawn& drawn : *canvas.textOperations) drawn.shift += shift;
+    if (!canvas.drawnTexts) return;
+    for (DrawnText& drawn : *canvas.drawnTexts)
         drawn.box = drawn.box.translated(shift).intersected(UnitRect(*picture));
 }
 
@@ -166,7 +170,10 @@ QRect ShownBox(const CSkinTextLayout& layout, std::optional<QRectF> box, const Q
     return shown.toAlignedRect().intersected(UnitRect(picture));
 }
 
-void DrawText(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
+// Draws a text operation moved by `shift`. Drawn again (`again`), it tells the skin checker
+// nothing new.
+void DrawText(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts, QPoint shift,
+              bool again) {
     const StartupTrace::Scope trace(StartupTrace::Phase::TextAndFonts);
     const FontDesc font = TextOperationFont(op);
     int x = 0, y = 0, width = LogicalWidth(*picture), height = LogicalHeight(*picture);
@@ -174,6 +181,9 @@ void DrawText(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
     XmlReadExtent(op, "offsety", y);
     XmlReadExtent(op, "width", width);
     XmlReadExtent(op, "height", height);
+    x += shift.x();
+    y += shift.y();
+    const bool noteFit = SkinListening() && !again;
     const TranslatableText string = ReadTranslatable(op, "string");
     // What screen readers read of the picture: the text as given, where it is drawn.
     DrawnText drawn{string.text, {}};
@@ -206,37 +216,54 @@ void DrawText(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts) {
         const CSkinTextLayout layout(string.text, skinFont, format, box, picture);
         layout.Draw(&painter, color);
         drawn.box = ShownBox(layout, box, *picture);
-        if (SkinListening()) NoteTextFit(op, string, skinFont, format, box, *picture);
+        if (noteFit) NoteTextFit(op, string, skinFont, format, box, *picture);
     } else {
         const CSkinTextLayout layout(string.text, skinFont, format, QPointF(x, y), picture);
         layout.Draw(&painter, color);
         drawn.box = ShownBox(layout, std::nullopt, *picture);
-        if (SkinListening()) NoteTextFit(op, string, skinFont, format, QPointF(x, y), *picture);
+        if (noteFit) NoteTextFit(op, string, skinFont, format, QPointF(x, y), *picture);
     }
     keep();
 }
 
-void Opacity(pugi::xml_node op, QImage* picture, DrawnTexts*) {
+void Text(pugi::xml_node op, const AdjustCanvas& canvas) {
+    DrawText(op, canvas.picture, canvas.drawnTexts, QPoint(), false);
+    if (canvas.textOperations) canvas.textOperations->push_back({op, QPoint()});
+}
+
+// The texts stay on top of an image drawn under them: they are drawn again, each where its
+// operation drew it. Screen readers already have them.
+void Image(pugi::xml_node op, const AdjustCanvas& canvas) {
+    if (!DrawImageOperation(op, canvas.picture, canvas.told) || !canvas.textOperations) return;
+    for (const TextOperationDrawn& drawn : *canvas.textOperations)
+        DrawText(drawn.operation, canvas.picture, nullptr, drawn.shift, true);
+}
+
+void Opacity(pugi::xml_node op, const AdjustCanvas& canvas) {
     unsigned percent = 100;
     XmlReadInt(op, "percent", percent);
-    SetPictureOpacity(picture, percent);
+    SetPictureOpacity(canvas.picture, percent);
 }
 
 struct AdjustOperationEntry {
     const char* name;
-    void (*apply)(pugi::xml_node op, QImage* picture, DrawnTexts* drawnTexts);
+    void (*apply)(pugi::xml_node op, const AdjustCanvas& canvas);
 };
 
 const AdjustOperationEntry kOperations[] = {
     {"canvassize", CanvasSize},
-    {"desaturate", [](pugi::xml_node, QImage* p, DrawnTexts*) { DesaturatePicture(p); }},
+    {"desaturate", [](pugi::xml_node, const AdjustCanvas& c) { DesaturatePicture(c.picture); }},
     {"opacity", Opacity},
     {"rectangle",
-     [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, false, false); }},
-    {"circle", [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, true, false); }},
-    {"fillrect", [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, false, true); }},
-    {"fillcircle", [](pugi::xml_node op, QImage* p, DrawnTexts*) { DrawShape(op, p, true, true); }},
-    {"text", DrawText},
+     [](pugi::xml_node op, const AdjustCanvas& c) { DrawShape(op, c.picture, false, false); }},
+    {"circle",
+     [](pugi::xml_node op, const AdjustCanvas& c) { DrawShape(op, c.picture, true, false); }},
+    {"fillrect",
+     [](pugi::xml_node op, const AdjustCanvas& c) { DrawShape(op, c.picture, false, true); }},
+    {"fillcircle",
+     [](pugi::xml_node op, const AdjustCanvas& c) { DrawShape(op, c.picture, true, true); }},
+    {"text", Text},
+    {"image", Image},
 };
 
 }  // namespace
@@ -321,14 +348,19 @@ const std::vector<const char*>& AdjustOperationNames() {
     return names;
 }
 
-void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture, DrawnTexts* drawnTexts) {
+void ApplyAdjustOperation(pugi::xml_node operation, const AdjustCanvas& canvas) {
+    QImage* picture = canvas.picture;
     if (!picture || picture->isNull() || operation.type() != pugi::node_element) return;
     EnsureArgb32(picture);
     for (const AdjustOperationEntry& entry : kOperations) {
         if (std::strcmp(operation.name(), entry.name) != 0) continue;
         TraceSkinRead(operation);  // an operation without children is read all the same
         const CSkinNoteContext context(operation);
-        entry.apply(operation, picture, drawnTexts);
+        entry.apply(operation, canvas);
         return;
     }
+}
+
+void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture, DrawnTexts* drawnTexts) {
+    ApplyAdjustOperation(operation, AdjustCanvas{picture, drawnTexts});
 }

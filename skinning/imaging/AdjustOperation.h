@@ -1,9 +1,10 @@
 // The operations an adjust element lists, applied to a texture's picture one by one:
-// canvassize, desaturate, opacity, rectangle, circle, fillrect, fillcircle and text.
+// canvassize, desaturate, opacity, rectangle, circle, fillrect, fillcircle, text and image.
 // Also the colour value every skin element uses.
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -16,11 +17,31 @@
 #include "platform/WinTypes.h"
 #include "skinning/imaging/FontDesc.h"
 
-// Performs one operation on *picture. Nodes that are not elements, and element names
-// that are not operations, change nothing; so does a null picture. canvassize replaces
-// the picture (with a null one when its width or height is 0). A text operation that
-// draws a text adds it, with the box its lines take, to *drawnTexts when given; canvassize
-// moves the boxes with the picture. Throws CSkinError as the document queries do.
+// A text operation that drew on a picture, and how far the picture has moved under it
+// since (by canvassize): an image drawn under the texts draws it again there.
+struct TextOperationDrawn {
+    pugi::xml_node operation;
+    QPoint shift;
+};
+using TextOperationsDrawn = std::vector<TextOperationDrawn>;
+
+// The picture the operations of one texture work on, with what they tell about it.
+struct AdjustCanvas {
+    QImage* picture = nullptr;
+    // Each text drawn, with the box its lines take; canvassize moves the boxes.
+    DrawnTexts* drawnTexts = nullptr;
+    // The text operations drawn so far, for an image that goes under them.
+    TextOperationsDrawn* textOperations = nullptr;
+    // Set when a message about a picture file was shown (the picture must not be kept).
+    bool* told = nullptr;
+};
+
+// Performs one operation on the canvas's picture. Nodes that are not elements, and element
+// names that are not operations, change nothing; so does a null picture. canvassize
+// replaces the picture (with a null one when its width or height is 0). Each part of the
+// canvas but the picture may be null. Throws CSkinError as the document queries do.
+void ApplyAdjustOperation(pugi::xml_node operation, const AdjustCanvas& canvas);
+// The same with only the texts drawn told.
 void ApplyAdjustOperation(pugi::xml_node operation, QImage* picture,
                           DrawnTexts* drawnTexts = nullptr);
 

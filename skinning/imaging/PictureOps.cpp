@@ -165,6 +165,26 @@ void DrawOverTransparent(QImage* target, QPoint atUnits, const QImage& sourceIma
     }
 }
 
+void CopyPictureOver(QImage* target, QPoint atUnits, const QImage& sourceImage,
+                     unsigned percent) {
+    if (!target || target->isNull() || sourceImage.isNull()) return;
+    EnsureArgb32(target);
+    const QImage source = sourceImage.convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = target->devicePixelRatio();
+    const QPoint at(DevicePixels(atUnits.x(), ratio), DevicePixels(atUnits.y(), ratio));
+    const QRect area = QRect(at, source.size()).intersected(target->rect());
+    int alphas[256];
+    for (int a = 0; a < 256; ++a) alphas[a] = ScaledAlpha(a, percent);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target->scanLine(y));
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = in[x - at.x()];
+            out[x] = (pixel & 0x00FFFFFFu) | (QRgb(alphas[qAlpha(pixel)]) << 24);
+        }
+    }
+}
+
 QImage ResizeCanvas(const QImage& picture, int width, int height, CanvasAnchor horizontal,
                     CanvasAnchor vertical) {
     QImage canvas = MakePictureAt(width, height, picture.devicePixelRatio(), 0x00FFFFFFu);

@@ -88,3 +88,7 @@ QImage MakeHatchPicture(int width, int height, QRgb line, QRgb background);
 // replaces the target pixel exactly, as blending over a fully transparent pixel does
 // without the rounding of premultiplied drawing.
 void DrawOverTransparent(QImage* target, QPoint at, const QImage& source);
+// Copies `source` into *target with its top-left corner at `at` (in units; both pictures of
+// one ratio): its pixels take the place of the target's, their alpha scaled to `percent`
+// as SetPictureOpacity does. Parts outside the target are left out.
+void CopyPictureOver(QImage* target, QPoint at, const QImage& source, unsigned percent);

@@ -153,13 +153,12 @@ std::optional<QImage> LoadFromPartner(const QString& file, int offsetX, int offs
     return ScaledToRatio(crop, units[0], units[1], ratio);
 }
 
-// The picture of `file` cropped to (offsetX, offsetY, width, height), in units, at the
-// picture ratio. *told is set when a message about the file was shown.
-QImage LoadTextureFile(pugi::xml_node fileElement, const QString& file, int offsetX, int offsetY,
-                       int width, int height, bool* told) {
+}  // namespace
+
+QImage LoadSkinPicture(pugi::xml_node fileElement, const QString& file, int offsetX, int offsetY,
+                       int width, int height, qreal ratio, bool* told) {
     const CSkinNoteContext context(fileElement);
     if (SkinListening()) NotePartners(fileElement, file);
-    const qreal ratio = PictureRatio();
     if (ratio != 1.0) {
         if (std::optional<QImage> dense =
                 LoadFromPartner(file, offsetX, offsetY, width, height, ratio, told))
@@ -176,12 +175,14 @@ QImage LoadTextureFile(pugi::xml_node fileElement, const QString& file, int offs
     return ScaledToRatio(picture, picture.width(), picture.height(), ratio);
 }
 
+namespace {
+
 // One texture element's own part, on the picture its base gave (null when it has none).
-// The texts its operations draw are added to *drawnTexts; a file of its own replaces the
-// picture, and with it the texts the base drew. *told is set when a message about a file
-// was shown.
+// The texts its operations draw, and the operations that drew them, are added to the
+// canvas; a file of its own replaces the picture, and with it the texts the base drew.
+// The canvas tells when a message about a file was shown.
 QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
-                      DrawnTexts* drawnTexts, bool* told) {
+                      const AdjustCanvas& canvas) {
     int width = LogicalWidth(picture);
     int height = LogicalHeight(picture);
     XmlReadExtent(element, "width", width);
@@ -194,11 +195,13 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
         XmlReadExtent(file, "offsetx", offsetX);
         XmlReadExtent(file, "offsety", offsetY);
         if (!fileName.isEmpty()) {
-            QImage loaded = LoadTextureFile(file, fileName, offsetX, offsetY, width, height, told);
+            QImage loaded = LoadSkinPicture(file, fileName, offsetX, offsetY, width, height,
+                                            PictureRatio(), canvas.told);
             if (!loaded.isNull()) {
                 picture = std::move(loaded);
                 havePicture = true;
-                if (drawnTexts) drawnTexts->clear();
+                canvas.drawnTexts->clear();
+                canvas.textOperations->clear();
             }
         }
     }
@@ -208,8 +211,10 @@ QImage LoadOwnTexture(pugi::xml_node element, QImage picture, bool havePicture,
         if (SkinListening()) {
             for (const char* name : AdjustOperationNames()) TraceSkinSought(adjust, name);
         }
+        AdjustCanvas on = canvas;
+        on.picture = &picture;
         for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling())
-            ApplyAdjustOperation(op, &picture, drawnTexts);
+            ApplyAdjustOperation(op, on);
     }
     return picture;
 }
@@ -276,10 +281,12 @@ QImage MakePlaceholderPicture(int width, int height) {
 namespace {
 
 // What a texture element gives: its picture and the texts drawn on it (an inherited
-// picture's first); told when a message about a file came with it.
+// picture's first) with the operations that drew them; told when a message about a file
+// came with it.
 struct MadeTexture {
     QImage picture;
     DrawnTexts drawnTexts;
+    TextOperationsDrawn textOperations;
     bool told = false;
 };
 
@@ -319,8 +326,10 @@ QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
         element, kTextureChain, FindTextureBase, [](pugi::xml_node own, const MadeTexture* base) {
             MadeTexture texture;
             if (base) texture = *base;
-            texture.picture = LoadOwnTexture(own, std::move(texture.picture), base != nullptr,
-                                             &texture.drawnTexts, &texture.told);
+            const AdjustCanvas canvas{nullptr, &texture.drawnTexts, &texture.textOperations,
+                                      &texture.told};
+            texture.picture =
+                LoadOwnTexture(own, std::move(texture.picture), base != nullptr, canvas);
             return texture;
         });
     // A picture that came with a message is made again next time, message and all.

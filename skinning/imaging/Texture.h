@@ -23,6 +23,14 @@ QImage ReadPicture(const QByteArray& bytes);
 // The same, always decoding.
 QImage DecodePictureBytes(const QByteArray& bytes);
 
+// The picture file `file` of the skin (a loose file, else the archive member) cropped to
+// (offsetX, offsetY, width, height) in units, a width or height of 0 standing for the
+// image's own, made at `ratio` from the partner that suits it. Null when it cannot be
+// made: "Could not load texture: <file>" (or the partner's problem) was shown and *told is
+// set. Notes for the skin checker go to fileElement.
+QImage LoadSkinPicture(pugi::xml_node fileElement, const QString& file, int offsetX, int offsetY,
+                       int width, int height, qreal ratio, bool* told);
+
 // Hands DecodeTexture to the skin archive's block loaders. LoadTexture does this itself.
 void InstallTextureDecoder();
 

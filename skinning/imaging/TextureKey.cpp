@@ -39,6 +39,16 @@ void AddFont(CSkinCacheKey* key, const FontDesc& font) {
     key->Add(std::int64_t(font.trimming));
 }
 
+// The stamp of a picture file, and on a denser screen those of its partners, which make the
+// picture there: a file or partner added, changed or taken away changes the key.
+void AddPictureFile(CSkinCacheKey* key, const QString& fileName, const QByteArray& stamp,
+                    qreal ratio) {
+    key->Add(stamp);
+    if (ratio == 1.0) return;
+    for (const int density : kPartnerDensities)
+        key->Add(SkinFileStamp(PartnerFileName(fileName, density)));
+}
+
 }  // namespace
 
 std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
@@ -56,18 +66,20 @@ std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
         if (!fileName.isEmpty()) {
             const QByteArray stamp = SkinFileStamp(fileName);
             if (stamp.isEmpty()) return std::nullopt;
-            key.Add(stamp);
-            // On a denser screen the partners make the picture; a partner added, changed or
-            // taken away changes it.
-            if (ratio != 1.0)
-                for (const int density : kPartnerDensities)
-                    key.Add(SkinFileStamp(PartnerFileName(fileName, density)));
+            AddPictureFile(&key, fileName, stamp, ratio);
         }
     }
     bool drawsText = false;
     const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust");
     for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling()) {
-        if (op.type() != pugi::node_element || std::strcmp(op.name(), "text") != 0) continue;
+        if (op.type() != pugi::node_element) continue;
+        if (std::strcmp(op.name(), "image") == 0) {
+            QString fileName;
+            XmlReadString(op, "file/filename", fileName);
+            AddPictureFile(&key, fileName, SkinFileStamp(fileName), ratio);
+            continue;
+        }
+        if (std::strcmp(op.name(), "text") != 0) continue;
         drawsText = true;
         AddFont(&key, TextOperationFont(op));
         key.Add(ReadTranslatableText(op, "string"));

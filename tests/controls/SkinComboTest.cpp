@@ -38,6 +38,15 @@ QRect DarkInk(const QImage& picture, const QRect& part) {
     return bounds;
 }
 
+// Where a part of the picture differs from its fill.
+QRect InkOn(const QImage& picture, const QRect& part, QRgb fill) {
+    QRect bounds;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (picture.pixel(x, y) != fill) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 // A dialog that records whether a dialog key tried to end it, and its commands.
 class KeyDialog : public CDialog {
 public:
@@ -477,11 +486,56 @@ TEST_F(ComboTest, TheListDrawsPaddedRowsInTheCombosFontAndAnOutline) {
         EXPECT_EQ(c.align == std::string("left") ? row2.left() : row2.right(),
                   c.align == std::string("left") ? c.inkLeft : c.inkRight);
         EXPECT_EQ(row2.width(), 34);
-        EXPECT_EQ(picture.pixel(60, 9), CSkinComboList::kRowFill);
-        EXPECT_EQ(picture.pixel(60, 18 + 9), CSkinComboList::kCurrentRowFill);
+        EXPECT_EQ(picture.pixel(60, 9), 0xFFF4F4F4u);
+        EXPECT_EQ(picture.pixel(60, 18 + 9), 0xFFCCCCCCu);
         for (const QPoint edge : {QPoint(0, 0), QPoint(60, 0), QPoint(119, 30), QPoint(60, 53),
                                   QPoint(0, 30), QPoint(119, 53)})
-            EXPECT_EQ(picture.pixel(edge), CSkinComboList::kOutline) << edge.x() << "," << edge.y();
+            EXPECT_EQ(picture.pixel(edge), 0xFF666666u) << edge.x() << "," << edge.y();
+        ListMouse(WM_LBUTTONUP, {300, 300});
+        Delivered();
+    }
+}
+
+TEST_F(ComboTest, TheSkinMayColourTheListsRowsCurrentRowTextAndOutline) {
+    const struct {
+        const char* what;
+        const char* droplist;  // children of droplist besides itemheight
+        QRgb row, current, text, outline;
+    } cases[] = {
+        {"none given: light grey rows, black text", "", 0xFFF4F4F4u, 0xFFCCCCCCu, 0xFF000000u,
+         0xFF666666u},
+        {"all four", "<rowcolor>202830</rowcolor><selectedcolor>3A4A8C</selectedcolor>"
+         "<textcolor>F2F5FA</textcolor><outlinecolor>101418</outlinecolor>",
+         0xFF202830u, 0xFF3A4A8Cu, 0xFFF2F5FAu, 0xFF101418u},
+        {"some, with rgb and alpha children as every colour", "<rowcolor>102030</rowcolor>"
+         "<textcolor><rgb>FF0000</rgb></textcolor>",
+         0xFF102030u, 0xFFCCCCCCu, 0xFFFF0000u, 0xFF666666u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The colours come from the combobox it inherits.
+        SkinSnippet skin("<xml>" +
+                         QStringLiteral("<combobox name=\"dark\"><droplist>%1</droplist>"
+                                        "</combobox><combobox inherit=\"dark\"><offsetx>20"
+                                        "</offsetx><offsety>30</offsety><width>120</width>"
+                                        "<height>30</height>%2<droplist><itemheight>18"
+                                        "</itemheight></droplist>%3</combobox>")
+                             .arg(QLatin1String(c.droplist), kBlockFont, ItemsXml(3, 1)) +
+                         "</xml>");
+        combo = CreateComboFromXml(skin.Element("combobox", "inherit", "dark"), &parent);
+        ASSERT_TRUE(combo);
+        ClickCombo();
+        ASSERT_TRUE(List());
+        const QImage picture = PrintWindow(List());
+        ASSERT_EQ(picture.size(), QSize(120, 54));
+        EXPECT_EQ(picture.pixel(60, 9), c.row);
+        EXPECT_EQ(picture.pixel(60, 18 + 9), c.current);
+        EXPECT_EQ(picture.pixel(0, 0), c.outline);
+        EXPECT_EQ(picture.pixel(119, 53), c.outline);
+        // The block font's glyphs are solid boxes: the middle of one is the text colour.
+        const QRect glyph = InkOn(picture, QRect(1, 1, 118, 17), c.row);
+        ASSERT_FALSE(glyph.isEmpty());
+        EXPECT_EQ(picture.pixel(glyph.center()), c.text);
         ListMouse(WM_LBUTTONUP, {300, 300});
         Delivered();
     }

@@ -210,6 +210,33 @@ TEST_F(TextureCache, APictureThatCameWithAMessageIsMadeAgainMessageAndAll) {
         QDir(m_cache.path()).entryList({QStringLiteral("*.texture")}, QDir::Files).isEmpty());
 }
 
+TEST_F(TextureCache, APictureAnImageOperationDrawsIsPartOfTheKey) {
+    const QDateTime time = QDateTime::currentDateTimeUtc();
+    const auto load = [] {
+        SkinSnippet skin(QStringLiteral(
+            "<texture><file><filename>close.png</filename></file><adjust>"
+            "<image><file><filename>mark.png</filename></file><replace>1</replace></image>"
+            "</adjust></texture>"));
+        QImage picture = LoadTexture(skin.Element("texture"));
+        FlushSkinCache();
+        return picture;
+    };
+    // Replaced by one of the same size and time, as copies that keep times do.
+    struct Case {
+        QRgb colour;
+        const char* format;
+    } cases[] = {{0xFF102030u, "BMP"}, {0xFF302010u, "BMP"}, {0xFF00FF00u, "PNG"}};
+    for (const Case& c : cases) {
+        WriteLoose(QStringLiteral("mark.png"), Filled(2, 2, c.colour), time, c.format);
+        const int before = m_decodes;
+        EXPECT_EQ(load().pixel(1, 1), c.colour) << std::hex << c.colour;
+        EXPECT_EQ(m_decodes, before + 2) << "the texture and its image made anew";
+        EXPECT_EQ(load().pixel(1, 1), c.colour);
+        EXPECT_EQ(m_decodes, before + 2) << "then kept";
+    }
+    EXPECT_TRUE(m_messages.Texts().isEmpty());
+}
+
 TEST_F(TextureCache, TheSkinCheckerSeesEveryPictureMade) {
     Load({});
     struct Listener : CSkinListener {
