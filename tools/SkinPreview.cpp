@@ -18,8 +18,8 @@
 
 namespace {
 
-// The check builds every window in every language: it waits until the rebuilt window
-// has been painted, so the author sees the change first.
+// The check builds every window in every language, which takes a while: it comes once
+// the rebuilt window has reached the screen.
 constexpr int kCheckDelayMs = 100;
 
 QString Caption(const QString& skinPath) {
@@ -85,6 +85,8 @@ void CSkinPreview::Rebuild() {
         PrintLine(stderr, QStringLiteral("fitscout-skin: not built: ") + reason);
     }
     ShowBanner(reason);
+    // Painted before the check holds the program up: the author sees the change first.
+    UpdateWindow();
     if (m_source->Text().isEmpty()) return;
     ++m_checksPending;
     QTimer::singleShot(kCheckDelayMs, [this] {
