@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QTimer>
 
 #include "app/TileLayout.h"
 #include "platform/Messages.h"
@@ -53,7 +52,11 @@ void PrintMessages(const QStringList& messages) {
 CSkinPreview::CSkinPreview(SkinPreviewOptions options)
     : CSkinDialog(PreviewTemplate(options.skinPath)),
       m_options(std::move(options)),
-      m_adapterIds(BuildAdapterIdList()) {}
+      m_adapterIds(BuildAdapterIdList()) {
+    m_checkTimer.setSingleShot(true);
+    m_checkTimer.setInterval(kCheckDelayMs);
+    QObject::connect(&m_checkTimer, &QTimer::timeout, [this] { CheckWholeSkin(); });
+}
 
 CSkinPreview::~CSkinPreview() = default;
 
@@ -88,11 +91,8 @@ void CSkinPreview::Rebuild() {
     // Painted before the check holds the program up: the author sees the change first.
     UpdateWindow();
     if (m_source->Text().isEmpty()) return;
-    ++m_checksPending;
-    QTimer::singleShot(kCheckDelayMs, [this] {
-        // Changes that came quickly one after another are checked once, at the last.
-        if (--m_checksPending == 0) CheckWholeSkin();
-    });
+    // Builds that come quickly one after another are checked once, at the last.
+    m_checkTimer.start();
 }
 
 QString CSkinPreview::Build(const CSkinDocument& document) {

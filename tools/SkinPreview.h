@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "app/GraphicsCheck.h"
@@ -46,7 +47,7 @@ private:
     std::unique_ptr<CSkinSource> m_source;  // open while the window shows it
     std::unique_ptr<CSkinWatcher> m_watcher;
     std::unique_ptr<CPreviewBanner> m_banner;
-    int m_checksPending = 0;
+    QTimer m_checkTimer;
 };
 
 // Shows the preview until its window is closed. Answers the tool's exit code.
