@@ -43,6 +43,25 @@ QImage NothingBuiltPicture() {
     return picture;
 }
 
+// Keeps what would go to message boxes while it lives.
+class CHeldMessages {
+public:
+    CHeldMessages()
+        : m_previous(SetMessageSink([this](const QString& text, UINT) {
+              m_texts.append(text);
+              return int(IDOK);
+          })) {}
+    ~CHeldMessages() { SetMessageSink(std::move(m_previous)); }
+    CHeldMessages(const CHeldMessages&) = delete;
+    CHeldMessages& operator=(const CHeldMessages&) = delete;
+
+    QString Joined() const { return m_texts.join(QLatin1Char('\n')); }
+
+private:
+    MessageSink m_previous;
+    QStringList m_texts;
+};
+
 void PrintMessages(const QStringList& messages) {
     for (const QString& message : messages) PrintLine(stderr, QStringLiteral("message: ") + message);
 }
@@ -75,10 +94,13 @@ void CSkinPreview::Rebuild() {
     QString reason = m_source->Error();
     if (reason.isEmpty()) {
         CSkinDocument document;
-        if (!document.Parse(m_source->Text(), &reason))
-            reason = QStringLiteral("Failed to load DOM. ") + reason;
-        else
-            reason = Build(document);
+        bool loaded = false;
+        {
+            const CHeldMessages held;
+            loaded = document.LoadXml(m_source->Text());
+            reason = held.Joined();  // why not, in the program's words
+        }
+        if (loaded) reason = Build(document);
     }
     if (reason.isEmpty()) {
         PrintLine(stderr, QStringLiteral("fitscout-skin: built window \"%1\" in %2 ms")
@@ -107,10 +129,11 @@ QString CSkinPreview::Build(const CSkinDocument& document) {
         messages = trial.Messages();
     }
     PrintMessages(messages);
-    // The trial has told its messages; the same build here would tell them again.
-    const MessageSink previous = SetMessageSink([](const QString&, UINT) { return int(IDOK); });
-    BuildFromDocument(document, m_options.windowId);
-    SetMessageSink(previous);
+    {
+        // The trial has told its messages; the same build here would tell them again.
+        const CHeldMessages told;
+        BuildFromDocument(document, m_options.windowId);
+    }
     if (m_options.windowId == QLatin1String("main"))
         PlaceTiles(*this, PlanTileLayout(m_adapterIds));
     Invalidate();

@@ -120,9 +120,8 @@ int Render(const CSkinSource& skin, const QCommandLineParser& parser) {
 
 int Preview(const QString& skinPath, const QCommandLineParser& parser) {
     const QString language = parser.value(QStringLiteral("language"));
-    if (!language.isEmpty() && !LanguageNames().contains(language))
-        return UsageError(QStringLiteral("no language \"%1\"; the languages are %2")
-                              .arg(language, LanguageNames().join(QStringLiteral(", "))));
+    if (const QString error = UnknownLanguageError(language); !error.isEmpty())
+        return UsageError(error);
     if (!language.isEmpty()) SetLanguageChoice(language);
     // A skin that is there but broken is previewed until it is mended; a mistyped name not.
     if (!skinPath.isEmpty() && !QFileInfo::exists(skinPath))
@@ -136,9 +135,6 @@ int Preview(const QString& skinPath, const QCommandLineParser& parser) {
 int New(const QString& folder, const QCommandLineParser& parser) {
     const QString from = parser.isSet(QStringLiteral("from")) ? parser.value(QStringLiteral("from"))
                                                              : SkinTemplateNames().first();
-    if (!SkinTemplateNames().contains(from))
-        return UsageError(QStringLiteral("no starter skin \"%1\"; there are %2")
-                              .arg(from, SkinTemplateNames().join(QStringLiteral(", "))));
     const QString error = WriteSkinTemplate(from, folder);
     if (!error.isEmpty()) return Fail(error);
     PrintLine(stdout, QStringLiteral("Wrote the %1 starter skin into %2. See it with:\n"
