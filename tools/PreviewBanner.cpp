@@ -20,10 +20,6 @@ QFont BannerFont() {
     return font;
 }
 
-QString BannerText(const QString& reason) {
-    return QStringLiteral("Not rebuilt; the last window built stays shown.\n") + reason;
-}
-
 // The part of `window` its shape shows, in client coordinates: the banner lies inside it,
 // or a rounded or shadowed window would hide it.
 CRect ShownPart(const CWnd& window) {
@@ -39,12 +35,12 @@ CRect ShownPart(const CWnd& window) {
 
 }  // namespace
 
-void CPreviewBanner::Show(CWnd& window, const QString& reason) {
-    m_reason = reason;
+void CPreviewBanner::Show(CWnd& window, const QString& text) {
+    m_text = text;
     const CRect part = ShownPart(window);
-    const QRect textBox = QFontMetrics(BannerFont())
-                              .boundingRect(QRect(0, 0, part.Width() - 2 * kPadding, 0),
-                                            Qt::TextWordWrap, BannerText(reason));
+    const QRect textBox =
+        QFontMetrics(BannerFont())
+            .boundingRect(QRect(0, 0, part.Width() - 2 * kPadding, 0), Qt::TextWordWrap, text);
     const CRect rect(part.left, part.top, part.right,
                      part.top + std::min(part.Height(), textBox.height() + 2 * kPadding));
     if (!GetSafeHwnd())
@@ -65,5 +61,5 @@ void CPreviewBanner::OnPaint() {
     painter->setPen(QColor::fromRgba(kText));
     painter->setFont(BannerFont());
     painter->drawText(client.ToQRect().adjusted(kPadding, kPadding, -kPadding, -kPadding),
-                      Qt::TextWordWrap, BannerText(m_reason));
+                      Qt::TextWordWrap, m_text);
 }

@@ -8,13 +8,13 @@
 
 class CPreviewBanner : public CWnd {
 public:
-    // Shows `reason` across the top of `window`'s shape, above its controls: made on the
+    // Shows `text` across the top of `window`'s shape, above its controls: made on the
     // first call, fitted to the text on each.
-    void Show(CWnd& window, const QString& reason);
+    void Show(CWnd& window, const QString& text);
 
 protected:
     void OnPaint() override;
 
 private:
-    QString m_reason;
+    QString m_text;
 };

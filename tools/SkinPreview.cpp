@@ -22,8 +22,8 @@ namespace {
 constexpr int kCheckDelayMs = 100;
 
 QString Caption(const QString& skinPath) {
-    const QString skin =
-        skinPath.isEmpty() ? QStringLiteral("the skin of this folder") : QFileInfo(skinPath).fileName();
+    const QString skin = skinPath.isEmpty() ? QStringLiteral("the skin of this folder")
+                                            : QFileInfo(skinPath).fileName();
     return skin + QStringLiteral(" - fitscout-skin preview");
 }
 
@@ -62,8 +62,8 @@ private:
     QStringList m_texts;
 };
 
-void PrintMessages(const QStringList& messages) {
-    for (const QString& message : messages) PrintLine(stderr, QStringLiteral("message: ") + message);
+void PrintMessage(const QString& message) {
+    PrintLine(stderr, QStringLiteral("message: ") + message);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ QString CSkinPreview::Build(const CSkinDocument& document) {
         if (!built) return trial.Messages().join(QLatin1Char('\n'));
         messages = trial.Messages();
     }
-    PrintMessages(messages);
+    for (const QString& message : messages) PrintMessage(message);
     {
         // The trial has told its messages; the same build here would tell them again.
         const CHeldMessages told;
@@ -136,6 +136,7 @@ QString CSkinPreview::Build(const CSkinDocument& document) {
     }
     if (m_options.windowId == QLatin1String("main"))
         PlaceTiles(*this, PlanTileLayout(m_adapterIds));
+    m_built = true;
     Invalidate();
     return {};
 }
@@ -147,17 +148,21 @@ void CSkinPreview::ShowBanner(const QString& reason) {
     }
     if (!HasBackground()) SetBackground(NothingBuiltPicture());
     if (!m_banner) m_banner = std::make_unique<CPreviewBanner>();
-    m_banner->Show(*this, reason);
+    const QString headline = m_built
+                                 ? QStringLiteral("Not rebuilt; the last window built stays shown.")
+                                 : QStringLiteral("The window cannot be built.");
+    m_banner->Show(*this, headline + QLatin1Char('\n') + reason);
 }
 
 void CSkinPreview::CheckWholeSkin() {
     if (!m_source || m_source->Text().isEmpty()) return;
     const std::vector<SkinProblem> problems = CheckSkin(m_source->Text());
     for (const SkinProblem& problem : problems) PrintLine(stdout, problem.ToString());
-    PrintLine(stderr, problems.empty()
-                          ? QStringLiteral("fitscout-skin: check found no problems")
-                          : QStringLiteral("fitscout-skin: check found %1 problem(s)")
-                                .arg(problems.size()));
+    PrintLine(
+        stderr,
+        problems.empty()
+            ? QStringLiteral("fitscout-skin: check found no problems")
+            : QStringLiteral("fitscout-skin: check found %1 problem(s)").arg(problems.size()));
 }
 
 bool CSkinPreview::OnCmdMsg(UINT id, int code) {
@@ -183,7 +188,7 @@ int RunSkinPreview(const SkinPreviewOptions& options) {
     // What a build would show in a message box goes to the terminal: the author watches
     // the window, not a stack of boxes.
     const MessageSink previous = SetMessageSink([](const QString& text, UINT) {
-        PrintLine(stderr, QStringLiteral("message: ") + text);
+        PrintMessage(text);
         return int(IDOK);
     });
     RegisterTileControlIds();

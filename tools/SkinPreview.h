@@ -47,6 +47,7 @@ private:
     std::unique_ptr<CSkinSource> m_source;  // open while the window shows it
     std::unique_ptr<CSkinWatcher> m_watcher;
     std::unique_ptr<CPreviewBanner> m_banner;
+    bool m_built = false;  // a build has succeeded: the window shows the skin
     QTimer m_checkTimer;
 };
 

@@ -14,10 +14,11 @@ constexpr QRgb kBanner = 0xFFB3261Eu;
 
 // A window of `width` x 200 (the placeholder picture) with one 20 x 20 button low in it.
 QByteArray WindowOfWidth(int width) {
-    return QStringLiteral("<skin><window id=\"main\"><width>%1</width><height>200</height>\n"
-                          "<button id=\"ID_APP_EXIT\"><offsetx>60</offsetx><offsety>160</offsety>\n"
-                          "<texture state=\"up\"><file><filename>button.png</filename></file>"
-                          "</texture></button></window></skin>")
+    return QStringLiteral(
+               "<skin><window id=\"main\"><width>%1</width><height>200</height>\n"
+               "<button id=\"ID_APP_EXIT\"><offsetx>60</offsetx><offsety>160</offsety>\n"
+               "<texture state=\"up\"><file><filename>button.png</filename></file>"
+               "</texture></button></window></skin>")
         .arg(width)
         .toUtf8();
 }
@@ -44,11 +45,13 @@ TEST(SkinPreview, ABrokenSkinLeavesTheLastWindowUnderABannerUntilItIsMended) {
     Seen good, unparsed, windowless, mended;
     QTimer::singleShot(0, [&] {
         good = Look(preview);
-        skin.Write(QStringLiteral("skin.xml"), "<skin><window id=\"main\">Fish & chips</window></skin>");
+        skin.Write(QStringLiteral("skin.xml"),
+                   "<skin><window id=\"main\">Fish & chips</window></skin>");
         preview.Rebuild();
         unparsed = Look(preview);
         // Well-formed, but no window can be made of it.
-        skin.Write(QStringLiteral("skin.xml"), "<skin><window id=\"main\"><width>9</width></window></skin>");
+        skin.Write(QStringLiteral("skin.xml"),
+                   "<skin><window id=\"main\"><width>9</width></window></skin>");
         preview.Rebuild();
         windowless = Look(preview);
         skin.Write(QStringLiteral("skin.xml"), WindowOfWidth(240));

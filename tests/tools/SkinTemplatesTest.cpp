@@ -18,8 +18,8 @@ namespace {
 TEST(SkinTemplates, EachIsAWholeSkinThatChecksCleanAndDraws) {
     struct Case {
         QString name;
-        QSize window;       // the picture render draws of the window "main"
-        QString drawing;    // one of the SVG sources under src/
+        QSize window;     // the picture render draws of the window "main"
+        QString drawing;  // one of the SVG sources under src/
     };
     const std::vector<Case> cases = {
         {QStringLiteral("minimal"), {360, 200}, QStringLiteral("src/window.svg")},

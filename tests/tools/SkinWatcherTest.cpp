@@ -98,8 +98,9 @@ TEST_F(SkinWatcherTest, SeesAnArchiveReplacedAndAFolderMadeAnew) {
         QFile::remove(archive);
         QFile::rename(parent.filePath(QStringLiteral("skin.zip.part")), archive);
     })) << "an archive replaced by a rename";
-    EXPECT_TRUE(NoChangeAfter([&] { WriteFile(parent.filePath(QStringLiteral("other.zip")), "x"); }))
-        << "another file beside the archive";
+    EXPECT_TRUE(NoChangeAfter([&] {
+        WriteFile(parent.filePath(QStringLiteral("other.zip")), "x");
+    })) << "another file beside the archive";
 
     // The program's own choice in a folder: skin/ coming into being is seen.
     const QString here = parent.filePath(QStringLiteral("here"));
