@@ -136,6 +136,7 @@ constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
 
 // RedrawWindow flags.
 constexpr UINT RDW_INVALIDATE = 0x0001;

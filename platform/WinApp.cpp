@@ -74,7 +74,7 @@ bool CWinApp::OnCmdMsg(UINT id, int code) {
 }
 
 void CWinApp::OnAppMinimize() {
-    if (m_pMainWnd && m_pMainWnd->Widget()) m_pMainWnd->Widget()->showMinimized();
+    if (m_pMainWnd) m_pMainWnd->ShowWindow(SW_MINIMIZE);
 }
 
 void CWinApp::OnAppExit() {

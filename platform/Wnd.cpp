@@ -397,6 +397,11 @@ bool CWnd::ShowWindow(int command) {
     const StartupTrace::Scope trace(StartupTrace::Phase::WindowCreation);
     const bool wasVisible = (m_style & WS_VISIBLE) != 0;
     if (!m_widget) return wasVisible;
+    if (command == SW_MINIMIZE) {
+        // Only a top-level window goes to the task bar; it stays shown there.
+        if (m_widget->isWindow()) m_widget->showMinimized();
+        return wasVisible;
+    }
     if (command == SW_HIDE) {
         const bool wasActive = m_widget->isWindow() && m_widget->isActiveWindow();
         m_style &= ~WS_VISIBLE;

@@ -147,10 +147,15 @@ void CWnd::MakeSurfaceTranslucent() {
 
 bool CWnd::UpdateLayeredWindow(const QPoint& screenPos, const QSize& size, const QImage& picture) {
     if (!m_widget || !(m_exStyle & WS_EX_LAYERED)) return false;
+    // An owner refreshes its layers at each of its paints, and a layer's repaint is one of
+    // its owner's too: a layer that repainted itself unchanged would keep them both
+    // painting without end.
+    const bool unchanged = picture.devicePixelRatio() == m_layeredPicture.devicePixelRatio() &&
+                           picture == m_layeredPicture;
     m_layeredPicture = picture;
     SetWidgetGeometry(QRect(screenPos, size));
     ReportMoveAndSize();
-    m_widget->update();
+    if (!unchanged) m_widget->update();
     return true;
 }
 

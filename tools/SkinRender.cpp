@@ -135,10 +135,9 @@ SkinRenderResult Render(const QString& skinText, const SkinRenderOptions& option
 }  // namespace
 
 SkinRenderResult RenderSkinWindow(const QString& skinText, const SkinRenderOptions& options) {
-    if (!options.language.isEmpty() && !LanguageNames().contains(options.language)) {
+    if (QString error = UnknownLanguageError(options.language); !error.isEmpty()) {
         SkinRenderResult unknown;
-        unknown.error = QStringLiteral("no language \"%1\"; the languages are %2")
-                            .arg(options.language, LanguageNames().join(QStringLiteral(", ")));
+        unknown.error = std::move(error);
         return unknown;
     }
     RegisterTileControlIds();
@@ -148,4 +147,10 @@ SkinRenderResult RenderSkinWindow(const QString& skinText, const SkinRenderOptio
     SkinRenderResult result = Render(skinText, options);
     if (!options.language.isEmpty()) SetLanguageChoice(choice);
     return result;
+}
+
+QString UnknownLanguageError(const QString& language) {
+    if (language.isEmpty() || LanguageNames().contains(language)) return {};
+    return QStringLiteral("no language \"%1\"; the languages are %2")
+        .arg(language, LanguageNames().join(QStringLiteral(", ")));
 }

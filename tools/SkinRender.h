@@ -26,3 +26,7 @@ struct SkinRenderResult {
 // controls, alpha kept outside the window's shape. The window "main" has its tiles placed
 // and enabled as the program does on this PC.
 SkinRenderResult RenderSkinWindow(const QString& skinText, const SkinRenderOptions& options);
+
+// What to say of a language asked for that is none of LanguageNames(); empty for one that
+// is, and for none asked.
+QString UnknownLanguageError(const QString& language);

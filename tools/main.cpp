@@ -1,17 +1,23 @@
 // fitscout-skin: the skin author's tool. "check" lists every problem of a skin at once;
-// "render" draws one of its windows into a PNG file as Fitscout shows it. Nothing is shown
-// on the screen.
+// "render" draws one of its windows into a PNG file as Fitscout shows it, off the screen;
+// "preview" shows a window on the screen and builds it anew whenever the skin changes;
+// "new" writes a starter skin.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 
 #include "app/ProductConfig.h"
 #include "platform/WinApp.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "tools/SkinCheck.h"
+#include "tools/SkinPreview.h"
 #include "tools/SkinRender.h"
 #include "tools/SkinSource.h"
+#include "tools/SkinTemplates.h"
+#include "tools/Terminal.h"
 
 namespace {
 
@@ -25,6 +31,8 @@ const char kUsage[] =
     "  fitscout-skin check [SKIN]\n"
     "  fitscout-skin render [SKIN] [--window ID] [--language NAME] [--hover ID] [--scale N]\n"
     "                       -o FILE.png\n"
+    "  fitscout-skin preview [SKIN] [--window ID] [--language NAME] [--scale N]\n"
+    "  fitscout-skin new DIR [--from minimal|default|gallery]\n"
     "\n"
     "SKIN is a folder holding skin.xml, or a ZIP archive. Without it, the skin Fitscout\n"
     "would use in the current folder: skin/, then skin.zip, then the built-in skin.\n"
@@ -35,12 +43,16 @@ const char kUsage[] =
     "        translucent edges, in the given language (default: Fitscout's choice), with\n"
     "        the pointer over the control ID when --hover is given, at the scale N (1 to 4,\n"
     "        default 1) of a screen: at 2 the picture has twice the pixels each way, drawn\n"
-    "        from the skin's @2x pictures where it has them.\n";
-
-void Print(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-}
+    "        from the skin's @2x pictures where it has them.\n"
+    "preview shows the window on the screen as Fitscout does, with working controls, and\n"
+    "        builds it anew whenever a file of the skin changes, keeping its place. Each\n"
+    "        build prints the problems check finds; a skin that cannot be built leaves\n"
+    "        the last window built shown, under a red strip that says why. --scale N\n"
+    "        shows it N times larger than the desktop would. Closing the window ends it.\n"
+    "new     writes a starter skin into the new or empty folder DIR: skin.xml with\n"
+    "        comments, its pictures, and their SVG drawings in DIR/src. The starter\n"
+    "        skins: minimal (the default: a window, a title and a close button),\n"
+    "        default (Fitscout's own skin), gallery (every kind of control).\n";
 
 // The scale a render is asked for, read before the application starts: the screen it
 // draws on has that ratio. 0 when the option is not given; -1 when its value is no scale.
@@ -64,7 +76,7 @@ double ScaleArgument(int argc, char** argv) {
 }
 
 int Fail(const QString& text) {
-    Print(stderr, QStringLiteral("fitscout-skin: ") + text);
+    PrintLine(stderr, QStringLiteral("fitscout-skin: ") + text);
     return kUnreadable;
 }
 
@@ -84,7 +96,7 @@ void ChooseProgramLanguage() {
 
 int Check(const CSkinSource& skin) {
     const std::vector<SkinProblem> problems = CheckSkin(skin.Text());
-    for (const SkinProblem& problem : problems) Print(stdout, problem.ToString());
+    for (const SkinProblem& problem : problems) PrintLine(stdout, problem.ToString());
     return problems.empty() ? kClean : kProblems;
 }
 
@@ -96,9 +108,9 @@ int Render(const CSkinSource& skin, const QCommandLineParser& parser) {
     options.language = parser.value(QStringLiteral("language"));
     options.hoverId = parser.value(QStringLiteral("hover"));
     const SkinRenderResult result = RenderSkinWindow(skin.Text(), options);
-    for (const QString& message : result.messages) Print(stderr, message);
+    for (const QString& message : result.messages) PrintLine(stderr, message);
     if (result.picture.isNull()) {
-        Print(stderr, QStringLiteral("fitscout-skin: ") + result.error);
+        PrintLine(stderr, QStringLiteral("fitscout-skin: ") + result.error);
         return kProblems;
     }
     if (!result.picture.save(output, "PNG"))
@@ -106,25 +118,82 @@ int Render(const CSkinSource& skin, const QCommandLineParser& parser) {
     return kClean;
 }
 
+int Preview(const QString& skinPath, const QCommandLineParser& parser) {
+    const QString language = parser.value(QStringLiteral("language"));
+    if (const QString error = UnknownLanguageError(language); !error.isEmpty())
+        return UsageError(error);
+    if (!language.isEmpty()) SetLanguageChoice(language);
+    // A skin that is there but broken is previewed until it is mended; a mistyped name not.
+    if (!skinPath.isEmpty() && !QFileInfo::exists(skinPath))
+        return Fail(skinPath + QStringLiteral(" does not exist"));
+    SkinPreviewOptions options;
+    options.skinPath = skinPath;
+    if (parser.isSet(QStringLiteral("window"))) options.windowId = parser.value("window");
+    return RunSkinPreview(options);
+}
+
+int New(const QString& folder, const QCommandLineParser& parser) {
+    const QString from = parser.isSet(QStringLiteral("from")) ? parser.value(QStringLiteral("from"))
+                                                             : SkinTemplateNames().first();
+    const QString error = WriteSkinTemplate(from, folder);
+    if (!error.isEmpty()) return Fail(error);
+    PrintLine(stdout, QStringLiteral("Wrote the %1 starter skin into %2. See it with:\n"
+                                     "  fitscout-skin preview %2")
+                          .arg(from, QDir::toNativeSeparators(folder)));
+    return kClean;
+}
+
+// The options each command takes.
+QStringList OptionsOf(const QString& command) {
+    if (command == QLatin1String("render"))
+        return {"window", "language", "hover", "scale", "o"};
+    if (command == QLatin1String("preview")) return {"window", "language", "scale"};
+    if (command == QLatin1String("new")) return {"from"};
+    return {};
+}
+
+// The command, read before the application starts (preview shows its window on the
+// screen, the others draw off it): the first argument that is neither an option nor an
+// option's value.
+QByteArray CommandArgument(int argc, char** argv) {
+    static const char* const kWithValue[] = {"--window", "--language", "--hover",
+                                             "--scale",  "-o",         "--from"};
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-') return argv[i];
+        for (const char* option : kWithValue)
+            if (std::strcmp(argv[i], option) == 0) ++i;
+    }
+    return {};
+}
+
 // Qt's own remarks (the offscreen platform has no window masks, ...) are not the skin's
 // problems; only its serious errors are shown.
 void ShowSeriousQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) Print(stderr, text);
+    if (type == QtCriticalMsg || type == QtFatalMsg) PrintLine(stderr, text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Windows are built and drawn off the screen: no display is needed, none is touched.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The screen off the screen has the asked scale, as a dense screen has: pictures,
-    // texts and controls are drawn for it as the program draws them there.
+    const bool preview = CommandArgument(argc, argv) == "preview";
     const double scale = ScaleArgument(argc, argv);
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale > 0 ? scale : 1.0));
+    if (!preview) {
+        // Windows are built and drawn off the screen: no display is needed, none is touched.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The screen has the asked scale, as a dense screen has: pictures, texts and controls
+    // are drawn for it as the program draws them there. Off the screen the scale is 1
+    // unless asked; the preview's screen keeps the desktop's own unless asked.
+    if (!preview || scale > 0) {
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale > 0 ? scale : 1.0));
+    }
     qInstallMessageHandler(ShowSeriousQtMessages);
-    QApplication application(argc, argv);
+    // The preview runs on the desktop's own window system, as the program does.
+    std::vector<char*> applicationArguments = ApplicationArguments(argc, argv);
+    int applicationArgc = preview ? int(applicationArguments.size()) - 1 : argc;
+    QApplication application(applicationArgc, preview ? applicationArguments.data() : argv);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -136,8 +205,10 @@ int main(int argc, char** argv) {
          QStringLiteral("ID")},
         {QStringLiteral("scale"), QStringLiteral("The screen's scale."), QStringLiteral("N")},
         {QStringLiteral("o"), QStringLiteral("The PNG file to write."), QStringLiteral("FILE")},
+        {QStringLiteral("from"), QStringLiteral("The starter skin."), QStringLiteral("NAME")},
     });
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check or render"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("check, render, preview or new"));
     parser.addPositionalArgument(QStringLiteral("skin"), QStringLiteral("The skin."),
                                  QStringLiteral("[SKIN]"));
     if (!parser.parse(QApplication::arguments())) return UsageError(parser.errorText());
@@ -149,19 +220,26 @@ int main(int argc, char** argv) {
     if (arguments.isEmpty() || arguments.size() > 2)
         return UsageError(QStringLiteral("give a command and at most one skin"));
     const QString command = arguments.first();
-    const bool render = command == QLatin1String("render");
-    if (!render && command != QLatin1String("check"))
+    if (!QStringList{"check", "render", "preview", "new"}.contains(command))
         return UsageError(QStringLiteral("no command \"%1\"").arg(command));
-    if (!render && (parser.isSet("window") || parser.isSet("language") || parser.isSet("hover") ||
-                    parser.isSet("scale") || parser.isSet("o")))
-        return UsageError(QStringLiteral("check takes no options"));
+    const QStringList allowed = OptionsOf(command);
+    for (const QString& option : parser.optionNames())
+        if (!allowed.contains(option))
+            return UsageError(allowed.isEmpty()
+                                  ? QStringLiteral("%1 takes no options").arg(command)
+                                  : QStringLiteral("%1 takes no option %2").arg(command, option));
     if (scale < 0)
         return UsageError(QStringLiteral("--scale takes a number from %1 to %2")
                               .arg(kMinScale)
                               .arg(kMaxScale));
+    if (command == QLatin1String("new")) {
+        if (arguments.size() < 2) return UsageError(QStringLiteral("new needs a folder"));
+        return New(arguments[1], parser);
+    }
 
     ChooseProgramLanguage();
+    if (command == QLatin1String("preview")) return Preview(arguments.value(1), parser);
     const CSkinSource skin(arguments.value(1));
     if (skin.Text().isEmpty()) return Fail(skin.Error());
-    return render ? Render(skin, parser) : Check(skin);
+    return command == QLatin1String("render") ? Render(skin, parser) : Check(skin);
 }

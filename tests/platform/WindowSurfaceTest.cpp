@@ -127,6 +127,60 @@ TEST_F(LayeredOwner, SurfaceShowsTheOwnerInsideItsRegionAndTheLayerOutside) {
     }
 }
 
+// An owner that refreshes its layer at each of its paints, as a skinned dialog does.
+class RefreshingOwner : public PaintedWnd {
+public:
+    RefreshingOwner() : PaintedWnd(kOwnerColour) {}
+    CWnd* layer = nullptr;
+    QImage layerPicture;
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        ++paints;
+        PaintedWnd::OnPaint();
+        if (layer) layer->UpdateLayeredWindow(QPoint(200, 150), QSize(100, 60), layerPicture);
+    }
+};
+
+TEST(LayerRefreshedByItsOwner, PaintsAgainOnlyForANewPicture) {
+    RefreshingOwner owner;
+    CWnd layer;
+    ASSERT_TRUE(owner.CreateEx(0, "TestOwner", "owner", WS_POPUP, CRect(200, 150, 300, 210),
+                               nullptr, 0));
+    owner.SetWindowRgn(QRegion(10, 0, 80, 60), false);  // the layer shows left of it
+    ASSERT_TRUE(layer.CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, "TestLayer", "",
+                               WS_CLIPSIBLINGS, CRect(200, 150, 300, 210), &owner, 0));
+    const auto band = [](QRgb colour) {
+        QImage picture(100, 60, QImage::Format_ARGB32);
+        picture.fill(0u);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 10; ++x) picture.setPixel(x, y, colour);
+        return picture;
+    };
+    owner.layer = &layer;
+    owner.layerPicture = band(kLayerColour);
+    layer.ShowWindow(SW_SHOWNORMAL);
+    owner.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(WaitUntil([&] { return owner.paints > 0; }));
+    QTest::qWait(100);
+    const int settled = owner.paints;
+    QTest::qWait(300);
+    EXPECT_EQ(owner.paints, settled) << "the same picture again paints nothing more";
+
+    // A new picture still reaches the screen.
+    const QRgb green = 0x8020C020u;
+    owner.layerPicture = band(green);
+    owner.Invalidate();
+    ASSERT_TRUE(WaitUntil([&] { return layer.LayeredPicture().pixel(5, 5) == green; }));
+    QImage surface(100, 60, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::transparent);
+    owner.Widget()->render(&surface, QPoint(), QRegion(),
+                           QWidget::DrawChildren | QWidget::IgnoreMask);
+    EXPECT_NEAR(qGreen(surface.convertToFormat(QImage::Format_ARGB32).pixel(5, 5)), qGreen(green), 1);
+    owner.layer = nullptr;
+}
+
 TEST_F(LayeredOwner, RegionOfAFinerPictureCutsAtItsOwnPixels) {
     // Made from a picture of ratio 2: the region begins half a unit into the window.
     owner.SetWindowRgn(QRegion(21, 0, 179, 120), false, 2.0);

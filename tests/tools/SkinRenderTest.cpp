@@ -204,6 +204,15 @@ TEST(SkinToolCommand, ExitCodesAndOutput) {
         {{"render", "--window", "settings", "-o", png}, 1, "Could not find window definition"},
         {{"frob"}, 2, "no command \"frob\""},
         {{"render", "--language", "Polish", "-o", png}, 0, ""},
+        {{"new", folder.filePath("starter")}, 0, "fitscout-skin preview"},
+        {{"new", folder.filePath("starter"), "--from", "gallery"}, 2, "is not empty"},
+        {{"new", folder.filePath("other"), "--from", "fancy"}, 2, "no starter skin \"fancy\""},
+        {{"new"}, 2, "new needs a folder"},
+        {{"new", folder.filePath("other"), "--window", "main"}, 2, "new takes no option window"},
+        {{"check", "--from", "minimal"}, 2, "check takes no options"},
+        {{"preview", "--hover", "ID_APP_EXIT"}, 2, "preview takes no option hover"},
+        {{"preview", folder.filePath("nothing")}, 2, "does not exist"},
+        {{"preview", "--language", "Klingon"}, 2, "no language \"Klingon\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -223,6 +232,8 @@ TEST(SkinToolCommand, ExitCodesAndOutput) {
             EXPECT_TRUE(out.isEmpty());
         }
     }
+    EXPECT_TRUE(QFileInfo(folder.filePath("starter/skin.xml")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("other")));
     const QImage written(png);
     EXPECT_EQ(written.size(), QSize(587, 366));
     EXPECT_TRUE(written.hasAlphaChannel());
