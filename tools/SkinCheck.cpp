@@ -1,7 +1,6 @@
 #include "tools/SkinCheck.h"
 
 #include <QAccessible>
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -23,28 +22,6 @@ const QString kSkinXml = QStringLiteral("skin.xml");
 // The window Fitscout builds.
 const QString kMainWindow = QStringLiteral("main");
 
-// Line numbers of the nodes of one skin text.
-class CLineIndex {
-public:
-    explicit CLineIndex(const QByteArray& bytes) {
-        m_lineStarts.push_back(0);
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            if (bytes[i] == '\n') m_lineStarts.push_back(i + 1);
-    }
-
-    // From 1; 0 for a node without a place in the text.
-    int LineOf(pugi::xml_node node) const {
-        if (!node || node.type() == pugi::node_document) return 0;
-        const std::ptrdiff_t offset = node.offset_debug();
-        if (offset < 0) return 0;
-        return int(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) -
-                   m_lineStarts.begin());
-    }
-
-private:
-    std::vector<std::ptrdiff_t> m_lineStarts;
-};
-
 // "a", "a and b", "a, b and c" (or "or")
 QString JoinList(const QStringList& parts, const QString& conjunction = QStringLiteral("and")) {
     if (parts.size() <= 1) return parts.value(0);
@@ -64,7 +41,7 @@ QString NameOf(pugi::xml_node element) {
 // every language, and turns it into problems.
 class CCheckListener : public CSkinListener {
 public:
-    explicit CCheckListener(const CLineIndex& lines) : m_lines(lines) {}
+    explicit CCheckListener(const CSkinDocument& lines) : m_lines(lines) {}
 
     void StartBuild(int language) {
         m_language = language;
@@ -302,7 +279,7 @@ private:
         return {};
     }
 
-    const CLineIndex& m_lines;
+    const CSkinDocument& m_lines;
     int m_language = 0;
     std::set<SkinProblem> m_problems;
     std::map<std::pair<pugi::xml_node, std::string>, Question> m_questions;
@@ -315,13 +292,6 @@ private:
     std::vector<std::pair<pugi::xml_node, CWnd*>> m_made;  // by the build in hand
     std::set<pugi::xml_node> m_unnamed;  // in any language
 };
-
-// "Error parsing ... at line 5, column 3." → 5
-int ParseErrorLine(const QString& reason) {
-    static const QRegularExpression line(QStringLiteral("at line (\\d+)"));
-    const QRegularExpressionMatch match = line.match(reason);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
 
 // The window elements the program can build: the first of each id.
 std::vector<std::pair<QString, pugi::xml_node>> BuildableWindows(const CSkinDocument& document,
@@ -372,11 +342,9 @@ std::vector<SkinProblem> CheckSkin(const QString& skinText) {
     QString reason;
     if (!document.Parse(skinText, &reason))
         return {
-            {kSkinXml, ParseErrorLine(reason), QStringLiteral("not well-formed XML: ") + reason}};
+            {kSkinXml, ReasonLine(reason), QStringLiteral("not well-formed XML: ") + reason}};
 
-    const QByteArray bytes = CSkinDocument::TextBytes(skinText);
-    const CLineIndex lines(bytes);
-    CCheckListener listener(lines);
+    CCheckListener listener(document);
     const auto windows = BuildableWindows(document, listener);
 
     // No page is shown: the engine would only slow the check down.
