@@ -87,7 +87,7 @@ void CSkinTextRenderer::NoteTextFit(pugi::xml_node element, const QString& what,
     whole.trimming = StringTrimmingNone;
     const QRectF box = TextBox(rect);
     const QString why =
-        TextFitProblem(CSkinTextLayout(UpToZero(text), m_font, whole, box, nullptr), box);
+        TextFitProblem(CSkinTextLayout(UpToZero(text), m_font, whole, box, nullptr), box, where);
     if (!why.isEmpty())
         NoteSkin(element, QStringLiteral("%1 \"%2\" does not fit %3: %4").arg(what, text, where, why));
 }

@@ -49,8 +49,9 @@ public:
     // format and colour; nothing without a usable font or a colour.
     void RenderText(QPainter* painter, const QString& text, const CRect& rect) const;
     // Tells the skin checker when `text` would not show whole drawn in `rect`, as "`what`
-    // does not fit `where`: <why>" (see TextFitProblem) about `element`. Nothing while no
-    // one listens, or when this renderer draws no text.
+    // does not fit `where`: <why>" (see TextFitProblem; `where` names the rectangle, "its
+    // box") about `element`. Nothing while no one listens, or when this renderer draws no
+    // text.
     void NoteTextFit(pugi::xml_node element, const QString& what, const QString& text,
                      const CRect& rect, const QString& where) const;
     // Where the characters [first, first + length) of `text` lie when laid out with the

@@ -134,9 +134,14 @@ void NoteTextFit(pugi::xml_node op, const TranslatableText& string, const CSkinF
     if (string.text.isEmpty() || !font.IsUsable()) return;
     format.trimming = StringTrimmingNone;
     const CSkinTextLayout layout(string.text, font, format, place, &picture);
-    QRectF room = QRectF(UnitRect(picture));
-    if constexpr (std::is_same_v<Place, QRectF>) room = room.intersected(place);
-    const QString why = TextFitProblem(layout, room);
+    const QRectF whole(UnitRect(picture));
+    QRectF room = whole;
+    QString roomName = QStringLiteral("the picture");
+    if constexpr (std::is_same_v<Place, QRectF>) {
+        room = whole.intersected(place);
+        if (room == place) roomName = QStringLiteral("its box");
+    }
+    const QString why = TextFitProblem(layout, room, roomName);
     if (why.isEmpty()) return;
     if (string.id)
         NoteSkinPerLanguage(op, QStringLiteral("string %1 does not fit its box").arg(*string.id),
