@@ -37,6 +37,15 @@ QString NameOf(pugi::xml_node element) {
     return QString::fromUtf8(element.name());
 }
 
+// "the tiles take the places (22, 118), ... and (303, 243), available applications first"
+QString TilePlaces() {
+    QStringList places;
+    for (const ProductConfig::SlotCorner& corner : ProductConfig::kTileSlots)
+        places << QStringLiteral("(%1, %2)").arg(corner.x).arg(corner.y);
+    return QStringLiteral("the tiles take the places %1, available applications first")
+        .arg(JoinList(places));
+}
+
 // Hears what the loaders note and read while the checker builds the skin's windows, in
 // every language, and turns it into problems.
 class CCheckListener : public CSkinListener {
@@ -96,6 +105,26 @@ public:
             m_unnamed.insert(element);
         }
         m_made.clear();
+    }
+
+    // Fitscout moves its tiles into fixed places when it starts: a tile the skin puts
+    // elsewhere shows where the author did not put it. Asked of the window "main" after
+    // its build, before FindUnnamedControls.
+    void FindTilesOutOfPlace(CWnd& window) {
+        for (const TileOutOfPlace& moved : TilesOutOfPlace(window)) {
+            const auto made = std::find_if(m_made.begin(), m_made.end(), [&](const auto& entry) {
+                return entry.second == moved.tile;
+            });
+            if (made == m_made.end()) continue;
+            AddProblem(made->first, QStringLiteral("the tile %1 stands at (%2, %3), but Fitscout "
+                                                   "moves it to (%4, %5): %6")
+                                        .arg(QLatin1String(moved.controlName))
+                                        .arg(moved.x)
+                                        .arg(moved.y)
+                                        .arg(moved.place.x)
+                                        .arg(moved.place.y)
+                                        .arg(TilePlaces()));
+        }
     }
 
     void OnInheritLookup(pugi::xml_node element, const char* kind, bool found) override {
@@ -359,6 +388,7 @@ std::vector<SkinProblem> CheckSkin(const QString& skinText) {
             if (!window.Build(document, id) && !window.Messages().isEmpty())
                 listener.AddProblem(element, QStringLiteral("the window is not built: \"%1\"")
                                                  .arg(window.Messages().last()));
+            if (id == kMainWindow) listener.FindTilesOutOfPlace(window);
             listener.FindUnnamedControls();
         }
         listener.EndBuild();

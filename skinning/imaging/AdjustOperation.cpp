@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/StartupTrace.h"
+#include "skinning/imaging/ColorText.h"
 #include "skinning/imaging/FontDesc.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/PrivateFontCollection.h"
@@ -289,6 +290,25 @@ int ParseLeadingDecimal(const QString& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+namespace {
+
+// Tells the skin checker of a colour text that is not 6 or 8 hex digits: what it counts
+// as, and what was likely meant.
+void NoteColorText(pugi::xml_node element, const QString& text, QRgb color) {
+    if (!SkinListening() || text.isEmpty() || IsColorText(text)) return;
+    const QString counts = color == 0xFF000000u
+                               ? QStringLiteral("opaque black")
+                               : QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+    const QString nearest = NearestColorText(text);
+    NoteSkin(element, QStringLiteral("%1 \"%2\" is not 6 or 8 hex digits: it counts as %3%4")
+                          .arg(QString::fromUtf8(element.name()), text, counts,
+                               nearest.isEmpty()
+                                   ? QStringLiteral(" (write RRGGBB or AARRGGBB)")
+                                   : QStringLiteral(" (did you mean \"%1\"?)").arg(nearest)));
+}
+
+}  // namespace
+
 QRgb ReadColor(pugi::xml_node element) {
     QRgb color = 0xFF000000u;
     if (!element) return color;
@@ -297,6 +317,7 @@ QRgb ReadColor(pugi::xml_node element) {
         color = 0xFF000000u | (ParseHexValue(text) & 0x00FFFFFFu);
     else if (text.size() == 8)
         color = ParseHexValue(text);
+    NoteColorText(element, text, color);
     if (const pugi::xml_node rgb = XmlChildValue(element, "rgb"))
         color |= ParseHexValue(XmlGetString(rgb));
     if (const pugi::xml_node alpha = XmlChildValue(element, "alpha"))
