@@ -50,7 +50,7 @@ QString TilePlaces() {
 // every language, and turns it into problems.
 class CCheckListener : public CSkinListener {
 public:
-    explicit CCheckListener(const CSkinDocument& lines) : m_lines(lines) {}
+    explicit CCheckListener(const CSkinDocument& document) : m_document(document) {}
 
     void StartBuild(int language) {
         m_language = language;
@@ -68,7 +68,7 @@ public:
     }
 
     void AddProblem(pugi::xml_node node, const QString& message) {
-        m_problems.insert({kSkinXml, m_lines.LineOf(node), message});
+        m_problems.insert({kSkinXml, m_document.LineOf(node), message});
     }
 
     void OnNote(const SkinNote& note) override {
@@ -154,7 +154,7 @@ private:
     };
 
     void Keep(const SkinNote& note) {
-        const int line = m_lines.LineOf(note.node);
+        const int line = m_document.LineOf(note.node);
         if (!note.file.isEmpty())
             m_fileNotes[{note.file, note.message}].insert(line);
         else if (note.perLanguage)
@@ -308,7 +308,7 @@ private:
         return {};
     }
 
-    const CSkinDocument& m_lines;
+    const CSkinDocument& m_document;  // for the lines of its nodes
     int m_language = 0;
     std::set<SkinProblem> m_problems;
     std::map<std::pair<pugi::xml_node, std::string>, Question> m_questions;

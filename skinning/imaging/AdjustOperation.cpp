@@ -290,25 +290,6 @@ int ParseLeadingDecimal(const QString& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-namespace {
-
-// Tells the skin checker of a colour text that is not 6 or 8 hex digits: what it counts
-// as, and what was likely meant.
-void NoteColorText(pugi::xml_node element, const QString& text, QRgb color) {
-    if (!SkinListening() || text.isEmpty() || IsColorText(text)) return;
-    const QString counts = color == 0xFF000000u
-                               ? QStringLiteral("opaque black")
-                               : QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
-    const QString nearest = NearestColorText(text);
-    NoteSkin(element, QStringLiteral("%1 \"%2\" is not 6 or 8 hex digits: it counts as %3%4")
-                          .arg(QString::fromUtf8(element.name()), text, counts,
-                               nearest.isEmpty()
-                                   ? QStringLiteral(" (write RRGGBB or AARRGGBB)")
-                                   : QStringLiteral(" (did you mean \"%1\"?)").arg(nearest)));
-}
-
-}  // namespace
-
 QRgb ReadColor(pugi::xml_node element) {
     QRgb color = 0xFF000000u;
     if (!element) return color;

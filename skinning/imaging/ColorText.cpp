@@ -1,13 +1,15 @@
 #include "skinning/imaging/ColorText.h"
 
 #include <QColor>
-#include <cctype>
+
+#include "skinning/resources/SkinNotes.h"
 
 namespace {
 
 bool IsHex(const QString& text) {
+    static const QString digits = QStringLiteral("0123456789abcdefABCDEF");
     for (const QChar c : text)
-        if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g')) return false;
+        if (!digits.contains(c)) return false;
     return !text.isEmpty();
 }
 
@@ -18,7 +20,8 @@ bool IsColorText(const QString& text) {
 }
 
 QString NearestColorText(const QString& text) {
-    QString digits = text.trimmed();
+    const QString trimmed = text.trimmed();
+    QString digits = trimmed;
     if (digits.startsWith(QLatin1Char('#')))
         digits.remove(0, 1);
     else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -29,8 +32,22 @@ QString NearestColorText(const QString& text) {
         for (const QChar c : digits) spelt += QString(2, c);
         return spelt;
     }
-    const QColor named = QColor::fromString(text.trimmed());
-    if (!named.isValid() || text.trimmed().startsWith(QLatin1Char('#'))) return {};
-    const QString rgb = QStringLiteral("%1").arg(named.rgb() & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
-    return rgb.toUpper();
+    // Names only: what QColor makes of other "#" forms is not what the author wrote.
+    if (trimmed.startsWith(QLatin1Char('#'))) return {};
+    const QColor named = QColor::fromString(trimmed);
+    if (!named.isValid()) return {};
+    return QStringLiteral("%1").arg(named.rgb() & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+void NoteColorText(pugi::xml_node element, const QString& text, QRgb color) {
+    if (!SkinListening() || text.isEmpty() || IsColorText(text)) return;
+    const QString counts = color == 0xFF000000u
+                               ? QStringLiteral("opaque black")
+                               : QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+    const QString nearest = NearestColorText(text);
+    NoteSkin(element, QStringLiteral("%1 \"%2\" is not 6 or 8 hex digits: it counts as %3%4")
+                          .arg(QString::fromUtf8(element.name()), text, counts,
+                               nearest.isEmpty()
+                                   ? QStringLiteral(" (write RRGGBB or AARRGGBB)")
+                                   : QStringLiteral(" (did you mean \"%1\"?)").arg(nearest)));
 }
