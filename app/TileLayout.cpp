@@ -56,8 +56,8 @@ std::vector<TileOutOfPlace> TilesOutOfPlace(CWnd& dialog) {
         tile->GetWindowRect(&rect);
         dialog.ScreenToClient(&rect);
         if (rect.left == place.corner.x && rect.top == place.corner.y) continue;
-        moved.push_back({tile, ProductConfig::kTiles[i].controlName, rect.left, rect.top,
-                         place.corner});
+        moved.push_back(
+            {tile, ProductConfig::kTiles[i].controlName, rect.left, rect.top, place.corner});
     }
     return moved;
 }

@@ -96,14 +96,14 @@ public:
 
     MessageSink() = default;
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, MessageSink> &&
-                 std::is_invocable_r_v<int, F&, const QString&, UINT, const QString&>)
-    MessageSink(F receiver) : m_receiver(std::move(receiver)) {}
+    requires(!std::is_same_v<std::decay_t<F>, MessageSink> &&
+             std::is_invocable_r_v<int, F&, const QString&, UINT, const QString&>)
+        MessageSink(F receiver)
+        : m_receiver(std::move(receiver)) {}
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, MessageSink> &&
-                 !std::is_invocable_r_v<int, F&, const QString&, UINT, const QString&> &&
-                 std::is_invocable_r_v<int, F&, const QString&, UINT>)
-    MessageSink(F receiver)
+    requires(!std::is_same_v<std::decay_t<F>, MessageSink> &&
+             !std::is_invocable_r_v<int, F&, const QString&, UINT, const QString&> &&
+             std::is_invocable_r_v<int, F&, const QString&, UINT>) MessageSink(F receiver)
         : m_receiver([receiver = std::move(receiver)](const QString& text, UINT type,
                                                       const QString&) mutable {
               return receiver(text, type);

@@ -269,8 +269,9 @@ private:
         else if (kind == QLatin1String("frame"))
             how = QStringLiteral("give it an accessiblename, or a static whose labelfor names it");
         else
-            how = QStringLiteral("give it an accessiblename, or a static that labels it "
-                                 "(labelfor, or before it, left of or above it)");
+            how = QStringLiteral(
+                "give it an accessiblename, or a static that labels it "
+                "(labelfor, or before it, left of or above it)");
         AddProblem(element, QStringLiteral("the %1 takes the keyboard focus but has no name for "
                                            "screen readers: %2")
                                 .arg(kind, how));
@@ -319,7 +320,7 @@ private:
     std::map<std::string, std::set<std::string>> m_sought;  // element name → child names
     std::map<pugi::xml_node, InheritLookup> m_inheritLookups;
     std::vector<std::pair<pugi::xml_node, CWnd*>> m_made;  // by the build in hand
-    std::set<pugi::xml_node> m_unnamed;  // in any language
+    std::set<pugi::xml_node> m_unnamed;                    // in any language
 };
 
 // The window elements the program can build: the first of each id.
@@ -370,8 +371,7 @@ std::vector<SkinProblem> CheckSkin(const QString& skinText) {
     CSkinDocument document;
     QString reason;
     if (!document.Parse(skinText, &reason))
-        return {
-            {kSkinXml, ReasonLine(reason), QStringLiteral("not well-formed XML: ") + reason}};
+        return {{kSkinXml, ReasonLine(reason), QStringLiteral("not well-formed XML: ") + reason}};
 
     CCheckListener listener(document);
     const auto windows = BuildableWindows(document, listener);

@@ -68,9 +68,9 @@ bool CSkinDialog::BuildFromDocument(const CSkinDocument& document, const QString
         window = XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});
         if (!window) {
             // No place holds the window: the detail points at the document's root.
-            SkinMessageBox(QStringLiteral("Could not find window definition in XML for: ") +
-                               windowId,
-                           document.DocumentElement());
+            SkinMessageBox(
+                QStringLiteral("Could not find window definition in XML for: ") + windowId,
+                document.DocumentElement());
             return false;
         }
         return BuildWindow(window);

@@ -89,7 +89,8 @@ void CSkinTextRenderer::NoteTextFit(pugi::xml_node element, const QString& what,
     const QString why =
         TextFitProblem(CSkinTextLayout(UpToZero(text), m_font, whole, box, nullptr), box, where);
     if (!why.isEmpty())
-        NoteSkin(element, QStringLiteral("%1 \"%2\" does not fit %3: %4").arg(what, text, where, why));
+        NoteSkin(element,
+                 QStringLiteral("%1 \"%2\" does not fit %3: %4").arg(what, text, where, why));
 }
 
 QRectF CSkinTextRenderer::MeasureCharacterRange(const QString& text, int first, int length,

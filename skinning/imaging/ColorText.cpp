@@ -45,9 +45,9 @@ void NoteColorText(pugi::xml_node element, const QString& text, QRgb color) {
                                ? QStringLiteral("opaque black")
                                : QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
     const QString nearest = NearestColorText(text);
-    NoteSkin(element, QStringLiteral("%1 \"%2\" is not 6 or 8 hex digits: it counts as %3%4")
-                          .arg(QString::fromUtf8(element.name()), text, counts,
-                               nearest.isEmpty()
-                                   ? QStringLiteral(" (write RRGGBB or AARRGGBB)")
-                                   : QStringLiteral(" (did you mean \"%1\"?)").arg(nearest)));
+    NoteSkin(element,
+             QStringLiteral("%1 \"%2\" is not 6 or 8 hex digits: it counts as %3%4")
+                 .arg(QString::fromUtf8(element.name()), text, counts,
+                      nearest.isEmpty() ? QStringLiteral(" (write RRGGBB or AARRGGBB)")
+                                        : QStringLiteral(" (did you mean \"%1\"?)").arg(nearest)));
 }

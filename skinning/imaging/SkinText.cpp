@@ -2,9 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QList>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
@@ -312,8 +312,8 @@ QRectF CSkinTextLayout::InkRect() const {
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-                const QRectF part = font.boundingRect(glyphs[i])
-                                        .translated(positions[i] + line->position);
+                const QRectF part =
+                    font.boundingRect(glyphs[i]).translated(positions[i] + line->position);
                 if (!part.isEmpty()) ink = ink.isNull() ? part : ink.united(part);
             }
         }

@@ -48,8 +48,7 @@ QString Outside(const QRectF& shown, const QRectF& room, const QString& subject,
             .arg(Beyond(by))
             .arg(QLatin1String(where), roomName);
     };
-    if (shown.left() < room.left() - kInkSlack)
-        return say(room.left() - shown.left(), "left of");
+    if (shown.left() < room.left() - kInkSlack) return say(room.left() - shown.left(), "left of");
     if (shown.right() > room.right() + kInkSlack)
         return say(shown.right() - room.right(), "right of");
     if (shown.top() < room.top() - kInkSlack) return say(room.top() - shown.top(), "above");

@@ -128,9 +128,8 @@ QImage PlainPicture(QImage picture) {
 // The picture of `file`, cropped to the rectangle in units, made at `ratio` from the
 // partner that suits it; nothing when no partner suits or the partner must be refused
 // (*told is then set: a message said why).
-std::optional<QImage> LoadFromPartner(pugi::xml_node fileElement, const QString& file,
-                                      int offsetX, int offsetY, int width, int height, qreal ratio,
-                                      bool* told) {
+std::optional<QImage> LoadFromPartner(pugi::xml_node fileElement, const QString& file, int offsetX,
+                                      int offsetY, int width, int height, qreal ratio, bool* told) {
     const int density = ChoosePictureDensity(ratio, PartnerDensities(file));
     if (density == 1) return std::nullopt;
     const QString partnerName = PartnerFileName(file, density);
@@ -173,9 +172,9 @@ QImage LoadTextureFile(pugi::xml_node fileElement, const QString& file, int offs
     if (picture.isNull()) {
         *told = true;
         // A file that is there but does not decode is at fault itself.
-        AfxMessageBox(QStringLiteral("Could not load texture: ") + file, MB_OK,
-                      SkinFileExists(file) ? SkinFilePlace(file, fileElement)
-                                           : SkinPlace(fileElement));
+        AfxMessageBox(
+            QStringLiteral("Could not load texture: ") + file, MB_OK,
+            SkinFileExists(file) ? SkinFilePlace(file, fileElement) : SkinPlace(fileElement));
         if (SkinListening()) NoteTextureFile(fileElement, file);
         return picture;
     }

@@ -45,7 +45,7 @@ private:
     static bool CheckWellFormedOnce(const QByteArray& utf8, QString* reason);
 
     pugi::xml_document m_doc;
-    std::unique_ptr<CSkinNameIndex> m_index;  // the inherit lookups while a tree is held
+    std::unique_ptr<CSkinNameIndex> m_index;   // the inherit lookups while a tree is held
     std::vector<std::ptrdiff_t> m_lineStarts;  // byte offsets of the text's lines
 };
 

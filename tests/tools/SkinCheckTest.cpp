@@ -186,10 +186,11 @@ TEST(SkinCheck, EachKindOfMistakeIsFoundAtItsLineAndSaysWhatIsWrong) {
          3,
          {"text \"Choose a theme\" does not fit its box", "room for 60"}},
         {"a combo box item, shown in the box when chosen",
-         InMain("<static><width>9</width><height>9</height><text>Theme</text></static>\n"
-                "<combobox><width>60</width><height>20</height><paddingright>30</paddingright>"
-                FONT12 "<droplist><itemheight>18</itemheight></droplist>"
-                "<items><item>Midnight</item></items></combobox>"),
+         InMain(
+             "<static><width>9</width><height>9</height><text>Theme</text></static>\n"
+             "<combobox><width>60</width><height>20</height><paddingright>30</paddingright>" FONT12
+             "<droplist><itemheight>18</itemheight></droplist>"
+             "<items><item>Midnight</item></items></combobox>"),
          skinXml,
          3,
          {"item \"Midnight\" does not fit its box", "room for 30"}},
@@ -390,22 +391,25 @@ TEST(SkinCheck, FitMessagesNeverContradictThemselves) {
     QString texts;
     for (int height = 8; height <= 40; ++height)
         for (const char* size : {"11", "12.5", "13", "15"})
-            texts += QStringLiteral("<text><width>70</width><height>%1</height><font><name>"
-                                    "Liberation Sans</name><size unit=\"pixels\">%2</size>"
-                                    "</font><string>Download and install now</string></text>\n")
+            texts += QStringLiteral(
+                         "<text><width>70</width><height>%1</height><font><name>"
+                         "Liberation Sans</name><size unit=\"pixels\">%2</size>"
+                         "</font><string>Download and install now</string></text>\n")
                          .arg(height)
                          .arg(QLatin1String(size));
     SkinFolder folder;
-    const std::vector<SkinProblem> problems = CheckFolder(
-        folder, InMain(("<texture><width>300</width><height>200</height><adjust>\n" + texts +
-                        "</adjust></texture>")
-                           .toUtf8()
-                           .constData()));
+    const std::vector<SkinProblem> problems =
+        CheckFolder(folder, InMain(("<texture><width>300</width><height>200</height><adjust>\n" +
+                                    texts + "</adjust></texture>")
+                                       .toUtf8()
+                                       .constData()));
     ASSERT_FALSE(problems.empty()) << "the low boxes cannot hold the text";
-    static const QRegularExpression numbers(QStringLiteral("(\\d+) px (wide|high), room for (\\d+)"));
+    static const QRegularExpression numbers(
+        QStringLiteral("(\\d+) px (wide|high), room for (\\d+)"));
     int measured = 0;
     for (const SkinProblem& problem : problems) {
-        EXPECT_FALSE(problem.message.contains(QLatin1String("1 lines"))) << problem.ToString().toStdString();
+        EXPECT_FALSE(problem.message.contains(QLatin1String("1 lines")))
+            << problem.ToString().toStdString();
         const QRegularExpressionMatch match = numbers.match(problem.message);
         if (!match.hasMatch()) continue;
         ++measured;
