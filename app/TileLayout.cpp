@@ -43,6 +43,25 @@ void PlaceTiles(CWnd& dialog, const TileLayoutPlan& plan) {
     }
 }
 
+std::vector<TileOutOfPlace> TilesOutOfPlace(CWnd& dialog) {
+    TileAvailability everyone;
+    everyone.fill(true);
+    const TileLayoutPlan plan = PlanTileLayout(everyone);  // in the order of kTiles
+    std::vector<TileOutOfPlace> moved;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const TilePlacement& place = plan[i];
+        CWnd* tile = dialog.GetDlgItem(static_cast<UINT>(place.tileId));
+        if (!tile) continue;
+        CRect rect;
+        tile->GetWindowRect(&rect);
+        dialog.ScreenToClient(&rect);
+        if (rect.left == place.corner.x && rect.top == place.corner.y) continue;
+        moved.push_back(
+            {tile, ProductConfig::kTiles[i].controlName, rect.left, rect.top, place.corner});
+    }
+    return moved;
+}
+
 void RegisterTileControlIds() {
     for (const ProductConfig::TileInfo& tile : ProductConfig::kTiles)
         RegisterControlId(QString::fromLatin1(tile.controlName), static_cast<UINT>(tile.id));

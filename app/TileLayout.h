@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "app/GraphicsCheck.h"
 #include "app/ProductConfig.h"
@@ -29,6 +30,17 @@ TileLayoutPlan PlanTileLayout(const AdapterIdList& adapterIds);
 // available ones; a tile the skin lacks is passed over. The main dialog does this after its
 // build, and the skin tool's picture of the window "main" does the same.
 void PlaceTiles(CWnd& dialog, const TileLayoutPlan& plan);
+
+// A tile that a skin places where PlaceTiles will not leave it: its own place, when every
+// application is available, is another.
+struct TileOutOfPlace {
+    CWnd* tile = nullptr;
+    const char* controlName = nullptr;  // ID_GAME_DECK, ...
+    int x = 0, y = 0;                   // where the skin put it, client coordinates
+    ProductConfig::SlotCorner place{};  // where it goes
+};
+// The tiles of `dialog` (built, not yet placed) that stand anywhere but in their places.
+std::vector<TileOutOfPlace> TilesOutOfPlace(CWnd& dialog);
 
 // Enters the tiles' control names (ID_GAME_DECK, ...) in the control-id map, as the main
 // dialog does before it builds its window; the skin tool does the same before it reads a

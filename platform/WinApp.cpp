@@ -207,10 +207,11 @@ MessageSink SetMessageSink(MessageSink sink) {
     return previous;
 }
 
-int AfxMessageBox(const QString& text, UINT type) {
-    if (Sink()) return Sink()(text, type);
+int AfxMessageBox(const QString& text, UINT type, const QString& detail) {
+    if (Sink()) return Sink()(text, type, detail);
     const QString title = g_app ? g_app->AppName() : QCoreApplication::applicationName();
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, MessageBoxOwner());
+    if (!detail.isEmpty()) box.setInformativeText(detail);
     box.exec();
     return static_cast<int>(IDOK);
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -82,9 +83,40 @@ std::vector<char*> ApplicationArguments(int argc, char** argv);
 // when InitInstance answers false (the modal dialog has ended). Returns the exit code.
 int AfxWinMain(int argc, char** argv);
 
-// A modal message box with an OK button. Goes through the message sink, which tests
-// replace with a recorder.
-int AfxMessageBox(const QString& text, UINT type = 0);
-using MessageSink = std::function<int(const QString& text, UINT type)>;
+// A modal message box with an OK button. `detail`, when given, stands below the text in
+// smaller type (where in the skin a message comes from, say). Goes through the message
+// sink, which tests replace with a recorder.
+int AfxMessageBox(const QString& text, UINT type = 0, const QString& detail = {});
+
+// Where message boxes go instead of the screen. A receiver may take (text, type) or
+// (text, type, detail): most only want the text.
+class MessageSink {
+public:
+    using Receiver = std::function<int(const QString& text, UINT type, const QString& detail)>;
+
+    MessageSink() = default;
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, MessageSink> &&
+             std::is_invocable_r_v<int, F&, const QString&, UINT, const QString&>)
+        MessageSink(F receiver)
+        : m_receiver(std::move(receiver)) {}
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, MessageSink> &&
+             !std::is_invocable_r_v<int, F&, const QString&, UINT, const QString&> &&
+             std::is_invocable_r_v<int, F&, const QString&, UINT>) MessageSink(F receiver)
+        : m_receiver([receiver = std::move(receiver)](const QString& text, UINT type,
+                                                      const QString&) mutable {
+              return receiver(text, type);
+          }) {}
+
+    explicit operator bool() const { return bool(m_receiver); }
+    int operator()(const QString& text, UINT type, const QString& detail = {}) const {
+        return m_receiver(text, type, detail);
+    }
+
+private:
+    Receiver m_receiver;
+};
+
 // Installs a sink and gives the one it replaces; an empty sink restores the on-screen box.
 MessageSink SetMessageSink(MessageSink sink);

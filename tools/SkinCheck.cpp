@@ -1,7 +1,6 @@
 #include "tools/SkinCheck.h"
 
 #include <QAccessible>
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -23,28 +22,6 @@ const QString kSkinXml = QStringLiteral("skin.xml");
 // The window Fitscout builds.
 const QString kMainWindow = QStringLiteral("main");
 
-// Line numbers of the nodes of one skin text.
-class CLineIndex {
-public:
-    explicit CLineIndex(const QByteArray& bytes) {
-        m_lineStarts.push_back(0);
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            if (bytes[i] == '\n') m_lineStarts.push_back(i + 1);
-    }
-
-    // From 1; 0 for a node without a place in the text.
-    int LineOf(pugi::xml_node node) const {
-        if (!node || node.type() == pugi::node_document) return 0;
-        const std::ptrdiff_t offset = node.offset_debug();
-        if (offset < 0) return 0;
-        return int(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) -
-                   m_lineStarts.begin());
-    }
-
-private:
-    std::vector<std::ptrdiff_t> m_lineStarts;
-};
-
 // "a", "a and b", "a, b and c" (or "or")
 QString JoinList(const QStringList& parts, const QString& conjunction = QStringLiteral("and")) {
     if (parts.size() <= 1) return parts.value(0);
@@ -60,11 +37,20 @@ QString NameOf(pugi::xml_node element) {
     return QString::fromUtf8(element.name());
 }
 
+// "the tiles take the places (22, 118), ... and (303, 243), available applications first"
+QString TilePlaces() {
+    QStringList places;
+    for (const ProductConfig::SlotCorner& corner : ProductConfig::kTileSlots)
+        places << QStringLiteral("(%1, %2)").arg(corner.x).arg(corner.y);
+    return QStringLiteral("the tiles take the places %1, available applications first")
+        .arg(JoinList(places));
+}
+
 // Hears what the loaders note and read while the checker builds the skin's windows, in
 // every language, and turns it into problems.
 class CCheckListener : public CSkinListener {
 public:
-    explicit CCheckListener(const CLineIndex& lines) : m_lines(lines) {}
+    explicit CCheckListener(const CSkinDocument& document) : m_document(document) {}
 
     void StartBuild(int language) {
         m_language = language;
@@ -82,7 +68,7 @@ public:
     }
 
     void AddProblem(pugi::xml_node node, const QString& message) {
-        m_problems.insert({kSkinXml, m_lines.LineOf(node), message});
+        m_problems.insert({kSkinXml, m_document.LineOf(node), message});
     }
 
     void OnNote(const SkinNote& note) override {
@@ -121,6 +107,26 @@ public:
         m_made.clear();
     }
 
+    // Fitscout moves its tiles into fixed places when it starts: a tile the skin puts
+    // elsewhere shows where the author did not put it. Asked of the window "main" after
+    // its build, before FindUnnamedControls.
+    void FindTilesOutOfPlace(CWnd& window) {
+        for (const TileOutOfPlace& moved : TilesOutOfPlace(window)) {
+            const auto made = std::find_if(m_made.begin(), m_made.end(), [&](const auto& entry) {
+                return entry.second == moved.tile;
+            });
+            if (made == m_made.end()) continue;
+            AddProblem(made->first, QStringLiteral("the tile %1 stands at (%2, %3), but Fitscout "
+                                                   "moves it to (%4, %5): %6")
+                                        .arg(QLatin1String(moved.controlName))
+                                        .arg(moved.x)
+                                        .arg(moved.y)
+                                        .arg(moved.place.x)
+                                        .arg(moved.place.y)
+                                        .arg(TilePlaces()));
+        }
+    }
+
     void OnInheritLookup(pugi::xml_node element, const char* kind, bool found) override {
         InheritLookup& lookup = m_inheritLookups[element];
         if (!lookup.kinds.contains(QLatin1String(kind))) lookup.kinds.append(QLatin1String(kind));
@@ -148,7 +154,7 @@ private:
     };
 
     void Keep(const SkinNote& note) {
-        const int line = m_lines.LineOf(note.node);
+        const int line = m_document.LineOf(note.node);
         if (!note.file.isEmpty())
             m_fileNotes[{note.file, note.message}].insert(line);
         else if (note.perLanguage)
@@ -263,8 +269,9 @@ private:
         else if (kind == QLatin1String("frame"))
             how = QStringLiteral("give it an accessiblename, or a static whose labelfor names it");
         else
-            how = QStringLiteral("give it an accessiblename, or a static that labels it "
-                                 "(labelfor, or before it, left of or above it)");
+            how = QStringLiteral(
+                "give it an accessiblename, or a static that labels it "
+                "(labelfor, or before it, left of or above it)");
         AddProblem(element, QStringLiteral("the %1 takes the keyboard focus but has no name for "
                                            "screen readers: %2")
                                 .arg(kind, how));
@@ -302,7 +309,7 @@ private:
         return {};
     }
 
-    const CLineIndex& m_lines;
+    const CSkinDocument& m_document;  // for the lines of its nodes
     int m_language = 0;
     std::set<SkinProblem> m_problems;
     std::map<std::pair<pugi::xml_node, std::string>, Question> m_questions;
@@ -313,15 +320,8 @@ private:
     std::map<std::string, std::set<std::string>> m_sought;  // element name → child names
     std::map<pugi::xml_node, InheritLookup> m_inheritLookups;
     std::vector<std::pair<pugi::xml_node, CWnd*>> m_made;  // by the build in hand
-    std::set<pugi::xml_node> m_unnamed;  // in any language
+    std::set<pugi::xml_node> m_unnamed;                    // in any language
 };
-
-// "Error parsing ... at line 5, column 3." → 5
-int ParseErrorLine(const QString& reason) {
-    static const QRegularExpression line(QStringLiteral("at line (\\d+)"));
-    const QRegularExpressionMatch match = line.match(reason);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
 
 // The window elements the program can build: the first of each id.
 std::vector<std::pair<QString, pugi::xml_node>> BuildableWindows(const CSkinDocument& document,
@@ -371,12 +371,9 @@ std::vector<SkinProblem> CheckSkin(const QString& skinText) {
     CSkinDocument document;
     QString reason;
     if (!document.Parse(skinText, &reason))
-        return {
-            {kSkinXml, ParseErrorLine(reason), QStringLiteral("not well-formed XML: ") + reason}};
+        return {{kSkinXml, ReasonLine(reason), QStringLiteral("not well-formed XML: ") + reason}};
 
-    const QByteArray bytes = CSkinDocument::TextBytes(skinText);
-    const CLineIndex lines(bytes);
-    CCheckListener listener(lines);
+    CCheckListener listener(document);
     const auto windows = BuildableWindows(document, listener);
 
     // No page is shown: the engine would only slow the check down.
@@ -391,6 +388,7 @@ std::vector<SkinProblem> CheckSkin(const QString& skinText) {
             if (!window.Build(document, id) && !window.Messages().isEmpty())
                 listener.AddProblem(element, QStringLiteral("the window is not built: \"%1\"")
                                                  .arg(window.Messages().last()));
+            if (id == kMainWindow) listener.FindTilesOutOfPlace(window);
             listener.FindUnnamedControls();
         }
         listener.EndBuild();

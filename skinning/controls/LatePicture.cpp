@@ -1,11 +1,10 @@
 #include "skinning/controls/LatePicture.h"
 
-#include "platform/Messages.h"
-#include "platform/WinApp.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/SkinDocument.h"
 #include "skinning/resources/SkinError.h"
+#include "skinning/resources/SkinMessage.h"
 #include "skinning/resources/SkinNotes.h"
 
 namespace {
@@ -32,7 +31,7 @@ const CLatePicture::Result& CLatePicture::Make() {
             result.picture = LoadTexture(m_texture, &result.texts);
         } catch (const CSkinError& error) {
             // The build that would have stopped here has long shown its window.
-            AfxMessageBox(error.Message(), MB_OK);
+            SkinMessageBox(error.Message(), error.Element() ? error.Element() : m_texture);
         }
     }
     m_making = false;

@@ -6,6 +6,7 @@
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -91,14 +92,8 @@ void CSkinCombo::OpenDropList(bool byClick) {
     const CRect place(combo.left, top, combo.left + int(width), top + int(height));
 
     auto list = std::make_unique<CSkinComboList>(*this);
-    // The combo's own font, in regular style: a font file of the skin serves the list too.
-    list->SetFontLike(*this, FontStyleRegular);
-    CSkinStringFormat& format = list->StringFormat();
-    format.lineAlignment = StringAlignmentCenter;
-    format.alignment = StringFormat().alignment;
-    format.trimming = StringFormat().trimming;
+    SetUpRowText(*list);
     list->SetColors(m_dropListColors);
-    list->SetPaddings(m_rowPaddingLeft, m_rowPaddingRight, 0, 0);
     list->SetRowHeight(m_rowHeight);
     for (const QString& item : m_items) list->AddItem(item);
     if (m_selection != -1) list->SetCurrentRow(m_selection);
@@ -108,6 +103,31 @@ void CSkinCombo::OpenDropList(bool byClick) {
     m_dropList->SetCapture();
     Invalidate(true);
     NotifyExpanded();
+}
+
+void CSkinCombo::SetUpRowText(CSkinTextRenderer& rows) const {
+    // The combo's own font, in regular style: a font file of the skin serves the list too.
+    rows.SetFontLike(*this, FontStyleRegular);
+    CSkinStringFormat& format = rows.StringFormat();
+    format.lineAlignment = StringAlignmentCenter;
+    format.alignment = StringFormat().alignment;
+    format.trimming = StringFormat().trimming;
+    rows.SetPaddings(m_rowPaddingLeft, m_rowPaddingRight, 0, 0);
+}
+
+void CSkinCombo::NoteItemFits(pugi::xml_node element) const {
+    if (!SkinListening()) return;
+    for (const QString& item : m_items) NoteFitInBox(element, QStringLiteral("item"), item);
+    CRect combo;
+    GetClientRect(&combo);
+    const std::optional<CRect> row = RowRect(combo, m_rowHeight, 0);
+    if (!row) return;  // a list without rows shows no text
+    CSkinTextRenderer rows;
+    SetUpRowText(rows);
+    rows.SetBrushColor(0xFF000000u);  // measured, not drawn: any colour will do
+    for (const QString& item : m_items)
+        rows.NoteTextFit(element, QStringLiteral("item"), item, *row,
+                         QStringLiteral("its drop-list row"));
 }
 
 void CSkinCombo::CloseDropList(bool forItsOutcome) {
@@ -233,12 +253,14 @@ std::unique_ptr<CSkinCombo> CreateComboFromXml(pugi::xml_node element, CWnd* par
     auto combo = std::make_unique<CSkinCombo>();
     if (!CreateTextControlFromRecord(*combo, record, parent, true)) return nullptr;
     combo->SetWindowText(record.text);
+    combo->NoteFitInBox(element, QStringLiteral("text"), record.text);
     combo->SetRowHeight(record.rowHeight);
     combo->SetRowPaddings(static_cast<int>(record.rowPaddingLeft),
                           static_cast<int>(record.rowPaddingRight));
     combo->SetDropListColors(record.dropListColors);
     combo->SetItems(record.items.texts);
     combo->SetCurSel(record.items.selection);
+    combo->NoteItemFits(element);
     combo->ShowWindow(SW_SHOWNORMAL);
     return combo;
 }

@@ -61,6 +61,10 @@ public:
     // The open drop list, or null.
     CSkinComboList* DropList() const { return m_dropList.get(); }
 
+    // Tells the skin checker of each item that would not show whole in the combo box
+    // (where a chosen item shows) or in its drop-list row.
+    void NoteItemFits(pugi::xml_node element) const;
+
     // The hover picture while hovered or while the list is open (when there is one),
     // else the normal one; then the text.
     void DrawControl(CDC* dc, const CRect& rect) override;
@@ -88,6 +92,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Gives the drop list's rows the combo's font, alignments, trimming and row paddings.
+    void SetUpRowText(CSkinTextRenderer& rows) const;
     void OpenDropList(bool byClick);
     // Destroys the open list; `forItsOutcome` when handling one of the outcomes it posted.
     void CloseDropList(bool forItsOutcome = false);

@@ -11,6 +11,7 @@
 #include "skinning/controls/SkinProgressbar.h"
 #include "skinning/controls/SkinSliderCtrl.h"
 #include "skinning/controls/SkinStatic.h"
+#include "skinning/resources/SkinError.h"
 #include "skinning/resources/SkinNotes.h"
 
 namespace {
@@ -79,7 +80,13 @@ const Kind* FindKind(pugi::xml_node element) {
 std::unique_ptr<CWnd> Create(const Kind& kind, pugi::xml_node element, CWnd* parent) {
     // What the loaders note about fonts and pictures deep down belongs to this element.
     const CSkinNoteContext context(element);
-    std::unique_ptr<CWnd> control = kind.create(element, parent);
+    std::unique_ptr<CWnd> control;
+    try {
+        control = kind.create(element, parent);
+    } catch (CSkinError& error) {
+        error.PlaceAt(element);
+        throw;
+    }
     if (control) TraceControlMade(element, control.get());
     return control;
 }

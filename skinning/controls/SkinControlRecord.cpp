@@ -7,6 +7,7 @@
 #include "skinning/controls/SkinCtrlBase.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/imaging/Texture.h"
+#include "skinning/resources/SkinMessage.h"
 #include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -88,7 +89,7 @@ void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateName
         if (!state) {
             const QString message =
                 QStringLiteral("No state defined for %1 texture.").arg(QLatin1String(kind));
-            AfxMessageBox(message, MB_OK);
+            SkinMessageBox(message, texture);
             NoteSkinQuestion(texture, kStateQuestion, message);
             continue;
         }

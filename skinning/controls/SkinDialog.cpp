@@ -16,6 +16,7 @@
 #include "skinning/resources/SkinDocument.h"
 #include "skinning/resources/SkinError.h"
 #include "skinning/resources/SkinLoadCache.h"
+#include "skinning/resources/SkinMessage.h"
 #include "skinning/resources/SkinXml.h"
 
 CSkinDialog::CSkinDialog(DialogTemplate dialogTemplate, CWnd* parent)
@@ -84,17 +85,20 @@ bool CSkinDialog::BuildFromDocument(const CSkinDocument& document, const QString
     const CSkinLoadScope loads(document.Root());
     // Pictures are made for the screen the window shows on.
     const CPictureRatioScope ratio(PictureRatioOfWindow());
+    pugi::xml_node window;
     try {
-        const pugi::xml_node window =
-            XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});
+        window = XmlSelectSingleNode(document.Root(), "//window[@id=$id]", {{"id", windowId}});
         if (!window) {
-            AfxMessageBox(
-                QStringLiteral("Could not find window definition in XML for: ") + windowId, MB_OK);
+            // No place holds the window: the detail points at the document's root.
+            SkinMessageBox(
+                QStringLiteral("Could not find window definition in XML for: ") + windowId,
+                document.DocumentElement());
             return false;
         }
         return BuildWindow(window);
     } catch (const CSkinError& error) {
-        AfxMessageBox(error.Message(), MB_OK);
+        // Outside every control the window's own reading failed.
+        SkinMessageBox(error.Message(), error.Element() ? error.Element() : window);
         return false;
     }
 }
@@ -122,8 +126,8 @@ bool CSkinDialog::BuildWindow(pugi::xml_node window) {
     // A window can be no larger than a picture: it is painted through one.
     if (base.isEmpty() ||
         !FitsInPicture(width ? width : base.width(), height ? height : base.height())) {
-        AfxMessageBox(QStringLiteral("Could not create window. No texture or window size given."),
-                      MB_OK);
+        SkinMessageBox(QStringLiteral("Could not create window. No texture or window size given."),
+                       window);
         return false;
     }
     if (!picture.isNull()) {

@@ -90,6 +90,7 @@ std::unique_ptr<CSkinEdit> CSkinEdit::CreateFromSkin(pugi::xml_node element, CWn
     edit->SetMaxLength(record.maxLength);
     edit->SetNumeric(record.numeric != 0);
     edit->SetWindowText(record.text);
+    edit->NoteFitInBox(element, QStringLiteral("text"), record.text);
     edit->ShowWindow(SW_SHOWNORMAL);
     return edit;
 }

@@ -6,6 +6,7 @@
 #include "platform/Dc.h"
 #include "skinning/imaging/AdjustOperation.h"
 #include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -77,6 +78,17 @@ void CSkinListBox::DrawControl(CDC* dc, const CRect& rect) {
         RenderText(painter, m_items[i], *row);
     }
     painter->restore();
+}
+
+void CSkinListBox::NoteRowFit(pugi::xml_node element) const {
+    if (!SkinListening()) return;
+    CRect client;
+    GetClientRect(&client);
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const std::optional<CRect> row = RowRect(client, m_itemHeight, i);
+        if (!row) break;  // rows below the list never show
+        NoteTextFit(element, QStringLiteral("item"), m_items[i], *row, QStringLiteral("its row"));
+    }
 }
 
 // ---- Mouse and keys ---------------------------------------------------------------------
@@ -157,6 +169,7 @@ std::unique_ptr<CSkinListBox> CreateListBoxFromXml(pugi::xml_node element, CWnd*
     list->SetItemHeight(record.itemHeight);
     list->SetCurSel(record.items.selection);
     list->SetItems(record.items.texts);
+    list->NoteRowFit(element);
     list->ShowWindow(SW_SHOWNORMAL);
     return list;
 }

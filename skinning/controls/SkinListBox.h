@@ -54,6 +54,9 @@ public:
     // selected colour) and its text drawn in it.
     void DrawControl(CDC* dc, const CRect& rect) override;
 
+    // Tells the skin checker of each item that would not show whole in its row.
+    void NoteRowFit(pugi::xml_node element) const;
+
     // A list to screen readers, named by the skin or by its label, its items the rows; a
     // change of the selection is told, and a screen reader selects a row as a click does.
     QAccessible::Role AccessibleRole() const override { return QAccessible::List; }

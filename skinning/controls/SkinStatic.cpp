@@ -8,6 +8,7 @@
 #include "platform/Dc.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/resources/InheritRule.h"
+#include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
 namespace {
@@ -108,6 +109,14 @@ void CSkinStatic::DrawControl(CDC* dc, const CRect& rect) {
     painter->restore();
 }
 
+void CSkinStatic::NoteFitInBox(pugi::xml_node element, const QString& what,
+                               const QString& text) const {
+    if (!SkinListening()) return;
+    CRect client;
+    GetClientRect(&client);
+    NoteTextFit(element, what, text, client, QStringLiteral("its box"));
+}
+
 LRESULT CSkinStatic::OnSetText(const QString&) {
     const LRESULT result = Default();
     InvalidateRect(nullptr, true);
@@ -133,6 +142,7 @@ std::unique_ptr<CSkinStatic> CreateStaticFromXml(pugi::xml_node element, CWnd* p
     if (!CreateTextControlFromRecord(*control, record, parent, true, tabStop)) return nullptr;
     control->SetLabelFor(record.labelFor);
     control->SetWindowText(record.text);
+    control->NoteFitInBox(element, QStringLiteral("text"), record.text);
     control->ShowWindow(SW_SHOWNORMAL);
     return control;
 }

@@ -76,6 +76,10 @@ public:
     QString AccessibleValue() const override;
     void SetLabelFor(const QString& id) { m_labelFor = id; }
 
+    // Tells the skin checker when `text` would not show whole in this control's box
+    // (see NoteTextFit); `what` says what the text is ("text", "item").
+    void NoteFitInBox(pugi::xml_node element, const QString& what, const QString& text) const;
+
 protected:
     // Whether the window text names the control (true) or is its value (false).
     virtual bool IsTextAccessibleName() const { return true; }

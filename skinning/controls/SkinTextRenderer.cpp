@@ -5,6 +5,18 @@
 
 #include "skinning/imaging/FontDesc.h"
 #include "skinning/imaging/PrivateFontCollection.h"
+#include "skinning/imaging/TextFit.h"
+#include "skinning/resources/SkinNotes.h"
+
+namespace {
+
+// What the controls draw of a text: up to a zero character.
+QString UpToZero(const QString& text) {
+    const qsizetype end = text.indexOf(QChar(0));
+    return end < 0 ? text : text.left(end);
+}
+
+}  // namespace
 
 CSkinTextRenderer::CSkinTextRenderer()
     : m_fontCollection(std::make_unique<CPrivateFontCollection>()) {
@@ -56,13 +68,29 @@ void CSkinTextRenderer::RenderText(QPainter* painter, const QString& text,
     if (!painter || !painter->isActive() || !m_textColor) return;
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    DrawSkinString(painter, UpToZero(text), m_font, m_format, TextBox(rect), *m_textColor);
+}
+
+QRectF CSkinTextRenderer::TextBox(const CRect& rect) const {
     // Padding arithmetic in double: the sums of large paddings must not wrap.
     const double left = double(rect.left) + m_paddingLeft;
     const double top = double(rect.top) + m_paddingTop;
-    const QRectF box(left, top, double(rect.right) - m_paddingRight - left,
-                     double(rect.bottom) - m_paddingBottom - top);
-    const qsizetype end = text.indexOf(QChar(0));
-    DrawSkinString(painter, end < 0 ? text : text.left(end), m_font, m_format, box, *m_textColor);
+    return QRectF(left, top, double(rect.right) - m_paddingRight - left,
+                  double(rect.bottom) - m_paddingBottom - top);
+}
+
+void CSkinTextRenderer::NoteTextFit(pugi::xml_node element, const QString& what,
+                                    const QString& text, const CRect& rect,
+                                    const QString& where) const {
+    if (!SkinListening() || !m_textColor || text.isEmpty()) return;
+    CSkinStringFormat whole = m_format;
+    whole.trimming = StringTrimmingNone;
+    const QRectF box = TextBox(rect);
+    const QString why =
+        TextFitProblem(CSkinTextLayout(UpToZero(text), m_font, whole, box, nullptr), box, where);
+    if (!why.isEmpty())
+        NoteSkin(element,
+                 QStringLiteral("%1 \"%2\" does not fit %3: %4").arg(what, text, where, why));
 }
 
 QRectF CSkinTextRenderer::MeasureCharacterRange(const QString& text, int first, int length,

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -47,6 +48,12 @@ public:
     // Draws `text` (up to a zero character) in `rect` less the paddings, with the font,
     // format and colour; nothing without a usable font or a colour.
     void RenderText(QPainter* painter, const QString& text, const CRect& rect) const;
+    // Tells the skin checker when `text` would not show whole drawn in `rect`, as "`what`
+    // does not fit `where`: <why>" (see TextFitProblem; `where` names the rectangle, "its
+    // box") about `element`. Nothing while no one listens, or when this renderer draws no
+    // text.
+    void NoteTextFit(pugi::xml_node element, const QString& what, const QString& text,
+                     const CRect& rect, const QString& where) const;
     // Where the characters [first, first + length) of `text` lie when laid out with the
     // font and format in `box` on `device`; empty when none of them is shown.
     QRectF MeasureCharacterRange(const QString& text, int first, int length, const QRectF& box,
@@ -65,6 +72,9 @@ public:
     int PaddingBottom() const { return m_paddingBottom; }
 
 private:
+    // The box the text is laid out in: `rect` less the paddings.
+    QRectF TextBox(const CRect& rect) const;
+
     std::unique_ptr<CPrivateFontCollection> m_fontCollection;
     CSkinFont m_font;  // unusable until one is made
     std::optional<QColor> m_textColor;

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/StartupTrace.h"
+#include "skinning/imaging/ColorText.h"
 #include "skinning/imaging/FontDesc.h"
 #include "skinning/imaging/ImageOperation.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/PrivateFontCollection.h"
 #include "skinning/imaging/SkinFont.h"
 #include "skinning/imaging/SkinText.h"
+#include "skinning/imaging/TextFit.h"
 #include "skinning/resources/LocalizedStrings.h"
 #include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
@@ -137,23 +139,14 @@ void NoteTextFit(pugi::xml_node op, const TranslatableText& string, const CSkinF
     if (string.text.isEmpty() || !font.IsUsable()) return;
     format.trimming = StringTrimmingNone;
     const CSkinTextLayout layout(string.text, font, format, place, &picture);
-    QRectF room = QRectF(UnitRect(picture));
-    if constexpr (std::is_same_v<Place, QRectF>) room = room.intersected(place);
-    const QRectF shown = layout.BoundingRect();
-    constexpr double kSlack = 0.01;
-    QString why;
-    if (shown.left() < room.left() - kSlack || shown.right() > room.right() + kSlack)
-        why = QStringLiteral("%1 px wide, room for %2")
-                  .arg(qRound(shown.width()))
-                  .arg(qRound(room.width()));
-    else if (shown.top() < room.top() - kSlack || shown.bottom() > room.bottom() + kSlack)
-        why = QStringLiteral("%1 lines, %2 px high, room for %3")
-                  .arg(layout.LineCount())
-                  .arg(qRound(shown.height()))
-                  .arg(qRound(room.height()));
-    else if (layout.BreaksWords())
-        why = QStringLiteral("a word is wider than the box, %1 px, and is broken")
-                  .arg(qRound(room.width()));
+    const QRectF whole(UnitRect(picture));
+    QRectF room = whole;
+    QString roomName = QStringLiteral("the picture");
+    if constexpr (std::is_same_v<Place, QRectF>) {
+        room = whole.intersected(place);
+        if (room == place) roomName = QStringLiteral("its box");
+    }
+    const QString why = TextFitProblem(layout, room, roomName);
     if (why.isEmpty()) return;
     if (string.id)
         NoteSkinPerLanguage(op, QStringLiteral("string %1 does not fit its box").arg(*string.id),
@@ -332,6 +325,7 @@ QRgb ReadColor(pugi::xml_node element) {
         color = 0xFF000000u | (ParseHexValue(text) & 0x00FFFFFFu);
     else if (text.size() == 8)
         color = ParseHexValue(text);
+    NoteColorText(element, text, color);
     if (const pugi::xml_node rgb = XmlChildValue(element, "rgb"))
         color |= ParseHexValue(XmlGetString(rgb));
     if (const pugi::xml_node alpha = XmlChildValue(element, "alpha"))

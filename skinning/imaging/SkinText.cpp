@@ -1,8 +1,10 @@
 #include "skinning/imaging/SkinText.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QList>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
@@ -299,6 +301,23 @@ QRectF CSkinTextLayout::BoundingRect() const {
     for (const auto& line : m_lines)
         bounds = bounds.united(QRectF(line->position, QSizeF(line->width, m_lineSpacing)));
     return bounds;
+}
+
+QRectF CSkinTextLayout::InkRect() const {
+    QRectF ink;
+    for (const auto& line : m_lines)
+        for (const QGlyphRun& run : line->layout->glyphRuns()) {
+            // The run's own rectangle is the line's height: the glyphs' outlines tell the ink.
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const QRectF part =
+                    font.boundingRect(glyphs[i]).translated(positions[i] + line->position);
+                if (!part.isEmpty()) ink = ink.isNull() ? part : ink.united(part);
+            }
+        }
+    return ink;
 }
 
 QRectF CSkinTextLayout::MeasureCharacterRange(int first, int length) const {

@@ -79,6 +79,11 @@ public:
     QString LineText(int line) const;
     // The area the shown lines take (before clipping to the box); empty without lines.
     QRectF BoundingRect() const;
+    // The area the letters themselves cover (their ink), which a line's height exceeds by
+    // the room the font keeps above and below them; empty without lines.
+    QRectF InkRect() const;
+    // The distance from one line to the next.
+    double LineSpacing() const { return m_lineSpacing; }
     // The area the characters [first, first + length) of the string take, over all lines
     // that show them; empty when none of them is shown.
     QRectF MeasureCharacterRange(int first, int length) const;

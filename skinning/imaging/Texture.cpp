@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Messages.h"
 #include "platform/StartupTrace.h"
 #include "platform/WinApp.h"
 #include "skinning/imaging/AdjustOperation.h"
@@ -16,6 +17,7 @@
 #include "skinning/resources/InheritRule.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
+#include "skinning/resources/SkinMessage.h"
 #include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -127,8 +129,8 @@ QImage PlainPicture(QImage picture) {
 // The picture of `file`, cropped to the rectangle in units, made at `ratio` from the
 // partner that suits it; nothing when no partner suits or the partner must be refused
 // (*told is then set: a message said why).
-std::optional<QImage> LoadFromPartner(const QString& file, int offsetX, int offsetY, int width,
-                                      int height, qreal ratio, bool* told) {
+std::optional<QImage> LoadFromPartner(pugi::xml_node fileElement, const QString& file, int offsetX,
+                                      int offsetY, int width, int height, qreal ratio, bool* told) {
     const int density = ChoosePictureDensity(ratio, PartnerDensities(file));
     if (density == 1) return std::nullopt;
     const QString partnerName = PartnerFileName(file, density);
@@ -142,7 +144,8 @@ std::optional<QImage> LoadFromPartner(const QString& file, int offsetX, int offs
                          : PartnerSizeProblem(file, size, partnerName, partner.size(), density);
     if (!problem.isEmpty()) {
         *told = true;
-        AfxMessageBox(QStringLiteral("Could not load texture: ") + problem);
+        AfxMessageBox(QStringLiteral("Could not load texture: ") + problem, MB_OK,
+                      SkinFilePlace(partnerName, fileElement));
         return std::nullopt;
     }
     const int units[2] = {width ? width : size.width(), height ? height : size.height()};
@@ -161,14 +164,17 @@ QImage LoadSkinPicture(pugi::xml_node fileElement, const QString& file, int offs
     if (SkinListening()) NotePartners(fileElement, file);
     if (ratio != 1.0) {
         if (std::optional<QImage> dense =
-                LoadFromPartner(file, offsetX, offsetY, width, height, ratio, told))
+                LoadFromPartner(fileElement, file, offsetX, offsetY, width, height, ratio, told))
             return *dense;
     }
     QImage picture = LoadSkinFileBlock(SkinFolderFile(file), offsetX, offsetY, width, height);
     if (picture.isNull()) picture = LoadSkinMemberBlock(file, offsetX, offsetY, width, height);
     if (picture.isNull()) {
         *told = true;
-        AfxMessageBox(QStringLiteral("Could not load texture: ") + file);
+        // A file that is there but does not decode is at fault itself.
+        AfxMessageBox(
+            QStringLiteral("Could not load texture: ") + file, MB_OK,
+            SkinFileExists(file) ? SkinFilePlace(file, fileElement) : SkinPlace(fileElement));
         if (SkinListening()) NoteTextureFile(fileElement, file);
         return picture;
     }

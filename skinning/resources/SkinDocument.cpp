@@ -1,11 +1,14 @@
 #include "skinning/resources/SkinDocument.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
 #include "skinning/resources/SkinCache.h"
+#include "skinning/resources/SkinMessage.h"
 #include "skinning/resources/XmlWellFormedness.h"
 
 namespace {
@@ -29,6 +32,12 @@ void LineAndColumn(const QByteArray& utf8, std::ptrdiff_t offset, int* line, int
     }
 }
 
+// The parsed documents by their document node, so that a node finds the lines of its text.
+std::unordered_map<const void*, const CSkinDocument*>& OpenDocuments() {
+    static std::unordered_map<const void*, const CSkinDocument*> documents;
+    return documents;
+}
+
 QString DescribeParseError(const pugi::xml_parse_result& result, const QByteArray& utf8) {
     int line = 0;
     int column = 0;
@@ -50,8 +59,30 @@ CSkinDocument::~CSkinDocument() {
 
 void CSkinDocument::Clear() {
     if (m_index) UnregisterSkinNameIndex(m_doc);
+    OpenDocuments().erase(m_doc.internal_object());
     m_index.reset();
+    m_lineStarts.clear();
     m_doc.reset();
+}
+
+int CSkinDocument::LineOf(pugi::xml_node node) const {
+    if (!node || node.type() == pugi::node_document || m_lineStarts.empty()) return 0;
+    const std::ptrdiff_t offset = node.offset_debug();
+    if (offset < 0) return 0;
+    return int(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) -
+               m_lineStarts.begin());
+}
+
+int SkinLineOf(pugi::xml_node node) {
+    if (!node) return 0;
+    const auto it = OpenDocuments().find(node.root().internal_object());
+    return it == OpenDocuments().end() ? 0 : it->second->LineOf(node);
+}
+
+int ReasonLine(const QString& reason) {
+    static const QRegularExpression line(QStringLiteral("at line (\\d+)"));
+    const QRegularExpressionMatch match = line.match(reason);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 QByteArray CSkinDocument::TextBytes(const QString& text) {
@@ -89,6 +120,10 @@ bool CSkinDocument::Parse(const QString& text, QString* reason) {
     if (result) {
         m_index = std::make_unique<CSkinNameIndex>(m_doc);
         RegisterSkinNameIndex(m_doc, m_index.get());
+        m_lineStarts.push_back(0);
+        for (qsizetype i = 0; i < utf8.size(); ++i)
+            if (utf8[i] == '\n') m_lineStarts.push_back(i + 1);
+        OpenDocuments()[m_doc.internal_object()] = this;
         return true;
     }
     if (reason) *reason = DescribeParseError(result, utf8);
@@ -99,7 +134,8 @@ bool CSkinDocument::Parse(const QString& text, QString* reason) {
 bool CSkinDocument::LoadXml(const QString& text) {
     QString reason;
     if (Parse(text, &reason)) return true;
-    AfxMessageBox(QStringLiteral("Failed to load DOM. %1").arg(reason), MB_OK);
+    AfxMessageBox(QStringLiteral("Failed to load DOM. %1").arg(reason), MB_OK,
+                  SkinPlaceAtLine(ReasonLine(reason)));
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "skinning/resources/SkinNameIndex.h"
 
@@ -34,14 +35,27 @@ public:
     // The root element, whatever its name.
     pugi::xml_node DocumentElement() const { return m_doc.document_element(); }
 
+    // The line of the text (from 1) where `node` of this document starts; 0 for a node
+    // without a place in the text (the document node, an empty node).
+    int LineOf(pugi::xml_node node) const;
+
 private:
     void Clear();
     // The strict well-formedness check, skipped for a text the skin cache knows passed it.
     static bool CheckWellFormedOnce(const QByteArray& utf8, QString* reason);
 
     pugi::xml_document m_doc;
-    std::unique_ptr<CSkinNameIndex> m_index;  // the inherit lookups while a tree is held
+    std::unique_ptr<CSkinNameIndex> m_index;   // the inherit lookups while a tree is held
+    std::vector<std::ptrdiff_t> m_lineStarts;  // byte offsets of the text's lines
 };
+
+// The line in its skin text where `node` starts, while the document that holds it is
+// parsed (see CSkinDocument::LineOf); 0 otherwise. Lets code deep in a build say where in
+// the skin a message comes from.
+int SkinLineOf(pugi::xml_node node);
+
+// The line a parser's reason names ("... at line 5, column 3." gives 5); 0 when none.
+int ReasonLine(const QString& reason);
 
 // The parse options of every skin document: comments and processing instructions kept
 // as nodes, white-space-only text dropped, entities and character references expanded.

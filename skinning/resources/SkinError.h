@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <pugixml.hpp>
 
 // Result codes raised by the document layer.
 constexpr std::uint32_t SKIN_E_FAIL = 0x80004005u;         // a query could not run
@@ -22,8 +23,16 @@ public:
     QString Message() const;
     const char* what() const noexcept override { return "skin document error"; }
 
+    // The element whose reading failed, so the message can say where: the innermost one
+    // that passes the error on names it.
+    pugi::xml_node Element() const { return m_element; }
+    void PlaceAt(pugi::xml_node element) {
+        if (!m_element) m_element = element;
+    }
+
 private:
     std::uint32_t m_code;
+    pugi::xml_node m_element;
 };
 
 // The text the window build shows for a failed build: "Exception thrown, HRESULT: 0x%08x",

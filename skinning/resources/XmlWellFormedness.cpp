@@ -15,14 +15,62 @@ struct Problem {
     QString message;
     int line = 0;
     int column = 0;
+    int code = 0;  // the parser's error number, 0 for our own
 };
+
+// The parser's words are its own jargon; for the mistakes skin authors make most, a plain
+// sentence says what to write instead.
+QString HintFor(const Problem& p) {
+    switch (p.code) {
+        case XML_ERR_NAME_REQUIRED:
+            if (p.message.startsWith(QLatin1String("xmlParseEntityRef")))
+                return QStringLiteral("A bare \"&\" is not allowed: write \"&amp;\".");
+            if (p.message.startsWith(QLatin1String("StartTag")))
+                return QStringLiteral("A \"<\" in a text starts a tag: write \"&lt;\".");
+            return {};
+        case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+            return QStringLiteral(
+                "An entity ends with \";\"; for a \"&\" itself, write \"&amp;\".");
+        case XML_ERR_UNDECLARED_ENTITY:
+        case XML_WAR_UNDECLARED_ENTITY:
+            return QStringLiteral(
+                "XML knows only &amp; &lt; &gt; &quot; &apos; and numbers such as &#160;.");
+        case XML_ERR_TAG_NAME_MISMATCH:
+            return QStringLiteral(
+                "A tag is left open or an end tag is misspelt: each <name> needs its </name>.");
+        case XML_ERR_TAG_NOT_FINISHED:
+        case XML_ERR_GT_REQUIRED:
+            return QStringLiteral("A tag is left open: each <name> needs its </name>.");
+        case XML_ERR_DOCUMENT_END:
+            return QStringLiteral(
+                "Only one root element is allowed: keep everything inside the first one.");
+        case XML_ERR_LT_IN_ATTRIBUTE:
+            return QStringLiteral("A \"<\" in an attribute value: write \"&lt;\".");
+        case XML_ERR_ATTRIBUTE_NOT_STARTED:
+        case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+            return QStringLiteral("Attribute values need quotes: id=\"main\".");
+        case XML_ERR_ATTRIBUTE_REDEFINED:
+            return QStringLiteral("An element may give each attribute once.");
+        case XML_ERR_HYPHEN_IN_COMMENT:
+            return QStringLiteral("A comment may not hold \"--\".");
+        case XML_ERR_COMMENT_NOT_FINISHED:
+            return QStringLiteral("A comment \"<!--\" needs its \"-->\".");
+        default:
+            return {};
+    }
+}
 
 QString Describe(const Problem& p) {
     QString text = p.message.trimmed();
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    if (p.line <= 0) return text + QLatin1Char('.');
-    if (p.column <= 0) return QStringLiteral("%1 at line %2.").arg(text).arg(p.line);
-    return QStringLiteral("%1 at line %2, column %3.").arg(text).arg(p.line).arg(p.column);
+    if (p.line <= 0)
+        text += QLatin1Char('.');
+    else if (p.column <= 0)
+        text = QStringLiteral("%1 at line %2.").arg(text).arg(p.line);
+    else
+        text = QStringLiteral("%1 at line %2, column %3.").arg(text).arg(p.line).arg(p.column);
+    const QString hint = HintFor(p);
+    return hint.isEmpty() ? text : text + QLatin1Char(' ') + hint;
 }
 
 // What one check collects while the parser runs: the first problem, and the names of the
@@ -58,7 +106,7 @@ void OnParserMessage(void* data, xmlErrorPtr error) {
                       "entities of their own")
                       .arg(QString::fromUtf8(error->str1));
     }
-    state->first = Problem{message, error->line, error->int2};
+    state->first = Problem{message, error->line, error->int2, error->code};
 }
 
 struct ContextDeleter {

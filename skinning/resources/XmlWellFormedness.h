@@ -13,5 +13,6 @@
 #include <optional>
 
 // Nothing when the UTF-8 text is well-formed; otherwise the reason, as
-// "<what went wrong> at line L, column C." (the column is left out when unknown).
+// "<what went wrong> at line L, column C." (the column is left out when unknown), followed
+// for the common mistakes by a plain hint ("A bare "&" is not allowed: write "&amp;".").
 std::optional<QString> CheckXmlWellFormed(const QByteArray& utf8);

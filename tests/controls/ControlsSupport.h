@@ -42,8 +42,9 @@ public:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path() + "/config");
         m_app = std::make_unique<CWinApp>(QStringLiteral("fitscout-controls-test"));
         m_app->SetRegistryKey(QStringLiteral("Norvale"));
-        m_previousSink = SetMessageSink([this](const QString& text, UINT) {
+        m_previousSink = SetMessageSink([this](const QString& text, UINT, const QString& detail) {
             m_messages << text;
+            m_details << detail;
             return static_cast<int>(IDOK);
         });
         QDir(m_dir.path()).mkpath(QStringLiteral("skin"));
@@ -71,11 +72,17 @@ public:
             << path.toStdString();
     }
     const QStringList& Messages() const { return m_messages; }
-    void ClearMessages() { m_messages.clear(); }
+    // The detail of each message, in the same order (empty where it has none).
+    const QStringList& Details() const { return m_details; }
+    void ClearMessages() {
+        m_messages.clear();
+        m_details.clear();
+    }
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<CWinApp> m_app;
+    QStringList m_details;
     MessageSink m_previousSink;
     QString m_previousDir;
     QStringList m_messages;

@@ -238,6 +238,48 @@ TEST_F(DialogTest, FailedBuildsSayWhyAndBuildNothing) {
     }
 }
 
+// Each message about the skin keeps its words and tells, as its detail, where the cause
+// stands: the line of skin.xml, or the picture that is at fault itself.
+TEST_F(DialogTest, SkinMessagesTellTheirPlaceAsTheirDetail) {
+    sandbox.AddPicture("first.png", Solid(20, 20, kFirst));
+    sandbox.AddFile("skin/broken.png", "no picture");
+    // Line 1 opens the skin, line 2 a window of 90 x 60 whose controls follow from line 3.
+    const auto skin = [](const QString& window) { return "<xml>\n" + window + "\n</xml>"; };
+    const QString sized = "<window id=\"main\"><width>90</width><height>60</height>\n";
+    const struct {
+        const char* name;
+        QString skin;
+        QString message;
+        QString detail;
+    } cases[] = {
+        {"a texture without a state",
+         skin(sized + "<button>\n<texture><file><filename>first.png</filename></file></texture>"
+                      "</button></window>"),
+         "No state defined for button texture.", "skin.xml:4"},
+        {"a picture missing from the skin",
+         skin(sized + "<button><texture state=\"up\">\n\n<file><filename>gone.png</filename>"
+                      "</file></texture></button></window>"),
+         "Could not load texture: gone.png", "skin.xml:5"},
+        {"a picture that does not decode",
+         skin(sized + "<static><width>9</width><height>9</height>\n<texture state=\"0\"><file>"
+                      "<filename>broken.png</filename></file></texture></static></window>"),
+         "Could not load texture: broken.png", "broken.png, named at skin.xml:4"},
+        {"no window of that id", skin("\n<window id=\"other\"/>"),
+         "Could not find window definition in XML for: main", "skin.xml:1"},
+        {"a window without picture or size", skin("\n\n<window id=\"main\"/>"),
+         "Could not create window. No texture or window size given.", "skin.xml:4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinTestDialog fresh;
+        ASSERT_TRUE(fresh.Create());
+        sandbox.ClearMessages();
+        fresh.BuildFromSkin(c.skin, QStringLiteral("main"));
+        ASSERT_EQ(sandbox.Messages(), QStringList{c.message});
+        EXPECT_EQ(sandbox.Details(), QStringList{c.detail});
+    }
+}
+
 TEST_F(DialogTest, WindowTextureThatCannotBeReadFallsBackToTheSizeOrBuildsNothing) {
     const QString button = ButtonXml(10, 10, "first.png");
     const QString missing = StatelessTextureXml("missing.png");

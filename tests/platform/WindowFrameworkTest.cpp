@@ -496,6 +496,7 @@ TEST(Profile, IsReadOnceAStartAndSeesItsOwnWritesAtOnce) {
 TEST(MessageBox, ShowsTheTextWithAnOkButtonUntilTheUserAnswers) {
     const MessageSink previous = SetMessageSink({});
     QString text;
+    QString detail;
     QStringList buttons;
     bool modal = false;
     // The user reads the box and presses OK; should no box come, the wait ends anyway.
@@ -504,17 +505,41 @@ TEST(MessageBox, ShowsTheTextWithAnOkButtonUntilTheUserAnswers) {
         if (!box) return;
         modal = box->isModal() && box->isVisible();
         text = box->text();
+        detail = box->informativeText();
         for (QAbstractButton* button : box->buttons()) buttons << button->text();
         box->button(QMessageBox::Ok)->click();
     });
     QTimer::singleShot(5000, [] {
         if (QWidget* left = QApplication::activeModalWidget()) left->close();
     });
-    EXPECT_EQ(AfxMessageBox("Could not load skin xml.", MB_OK), static_cast<int>(IDOK));
+    EXPECT_EQ(AfxMessageBox("No state defined for button texture.", MB_OK, "skin.xml:72"),
+              static_cast<int>(IDOK));
     SetMessageSink(previous);
     EXPECT_TRUE(modal);
-    EXPECT_EQ(text, "Could not load skin xml.");
+    EXPECT_EQ(text, "No state defined for button texture.");
+    EXPECT_EQ(detail, "skin.xml:72") << "below the text, as its detail";
     EXPECT_EQ(buttons.size(), 1);
+}
+
+// Receivers that want the text alone and those that want the detail too both hear every
+// box.
+TEST(MessageBox, SinksTakeTheTextAndTheDetailTheyAskFor) {
+    QStringList heard;
+    MessageSink previous = SetMessageSink([&](const QString& text, UINT) {
+        heard << text;
+        return 1;
+    });
+    AfxMessageBox("Could not load texture: a.png", MB_OK, "skin.xml:3");
+    SetMessageSink([&](const QString& text, UINT, const QString& detail) {
+        heard << text + " | " + detail;
+        return 2;
+    });
+    EXPECT_EQ(AfxMessageBox("Could not load texture: b.png", MB_OK, "skin.xml:9"), 2);
+    EXPECT_EQ(AfxMessageBox("Could not load skin xml.", MB_OK), 2);
+    SetMessageSink(std::move(previous));
+    EXPECT_EQ(heard, QStringList({"Could not load texture: a.png",
+                                  "Could not load texture: b.png | skin.xml:9",
+                                  "Could not load skin xml. | "}));
 }
 
 TEST(MessageBox, BellGoesThroughTheInstalledSink) {

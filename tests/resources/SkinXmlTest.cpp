@@ -19,12 +19,14 @@ namespace {
 class MessageRecorder {
 public:
     MessageRecorder()
-        : m_previous(SetMessageSink([this](const QString& text, UINT) {
+        : m_previous(SetMessageSink([this](const QString& text, UINT, const QString& detail) {
               seen << text;
+              details << detail;
               return 1;
           })) {}
     ~MessageRecorder() { SetMessageSink(m_previous); }
     QStringList seen;
+    QStringList details;
 
 private:
     MessageSink m_previous;
@@ -193,21 +195,30 @@ TEST(SkinDocument, MalformedTextShowsTheParserReason) {
     EXPECT_TRUE(recorder.seen.isEmpty());
 }
 
+// The parser's reason first, with its line and column, then for the common mistakes a plain
+// hint; the line is also the message's detail.
 TEST(SkinDocument, TextThatIsNotWellFormedXmlBuildsNothingAndSaysWhyAndWhere) {
     struct Case {
         const char* what;
         const char* text;
         const char* reason;  // a part of the parser's reason
         int line;
+        const char* hint = "";  // a part of the hint after it
     } cases[] = {
-        {"two roots", "<xml/>\n<xml/>", "Extra content", 2},
+        {"two roots", "<xml/>\n<xml/>", "Extra content", 2, "Only one root element"},
         {"text before the root", "junk\n<xml/>", "Start tag expected", 1},
-        {"text after the root", "<xml/>\n\njunk", "Extra content", 3},
-        {"duplicate attribute", "<xml>\n<window id='a' id='b'/></xml>", "redefined", 2},
-        {"undefined entity", "<xml>\n<string>a&nbsp;b</string></xml>", "'nbsp' not defined", 2},
+        {"text after the root", "<xml/>\n\njunk", "Extra content", 3, "Only one root element"},
+        {"duplicate attribute", "<xml>\n<window id='a' id='b'/></xml>", "redefined", 2,
+         "each attribute once"},
+        {"unquoted attribute", "<xml>\n<window id=main/></xml>", "AttValue", 2,
+         "values need quotes"},
+        {"a < in a text", "<xml>\n<string>1 < 2</string></xml>", "StartTag", 2, "write \"&lt;\""},
+        {"undefined entity", "<xml>\n<string>a&nbsp;b</string></xml>", "'nbsp' not defined", 2,
+         "XML knows only &amp; &lt; &gt; &quot; &apos;"},
         {"undefined entity in an attribute", "<xml><window\n id='&undefined;'/></xml>",
          "'undefined' not defined", 2},
-        {"bare ampersand", "<xml><string>Tom & Jerry</string></xml>", "EntityRef", 1},
+        {"bare ampersand", "<xml><string>Tom & Jerry</string></xml>", "EntityRef", 1,
+         "A bare \"&\" is not allowed: write \"&amp;\"."},
         {"control character", "<xml><string>a\x01z</string></xml>", "invalid Char", 1},
         {"character reference to zero", "<xml><string>&#0;</string></xml>", "invalid", 1},
         {"end of CDATA in text", "<xml><string>a]]>b</string></xml>", "]]>", 1},
@@ -223,7 +234,10 @@ TEST(SkinDocument, TextThatIsNotWellFormedXmlBuildsNothingAndSaysWhyAndWhere) {
         {"undefined entity in text behind an external DTD",
          "<!DOCTYPE xml SYSTEM 'skin.dtd'>\n<xml>\n\n<string>&x;</string></xml>", "'x' not defined",
          4},
-        {"unclosed element", "<xml>\n<window id=\"main\">\n</xml>", "mismatch", 3},
+        {"unclosed element", "<xml>\n<window id=\"main\">\n</xml>", "mismatch", 3,
+         "A tag is left open"},
+        {"unclosed root", "<xml>\n<window id=\"main\"/>\n", "Premature end", 3,
+         "A tag is left open"},
         {"no root at all", "<!-- only a comment -->", "", 1},
     };
     for (const Case& c : cases) {
@@ -238,6 +252,12 @@ TEST(SkinDocument, TextThatIsNotWellFormedXmlBuildsNothingAndSaysWhyAndWhere) {
             << c.what << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("at line %1").arg(c.line)))
             << c.what << ": " << message.toStdString();
+        const QString hint = QString::fromUtf8(c.hint);
+        if (!hint.isEmpty())
+            EXPECT_GT(message.indexOf(hint), message.indexOf(QStringLiteral("at line ")))
+                << c.what << ": " << message.toStdString();
+        EXPECT_EQ(recorder.details, QStringList{QStringLiteral("skin.xml:%1").arg(c.line)})
+            << c.what;
     }
 }
 

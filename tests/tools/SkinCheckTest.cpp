@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "ToolSupport.h"
 #include "skinning/resources/SkinArchive.h"
@@ -39,6 +40,9 @@ QString InMain(const char* body) {
 
 const char kUnnamed[] = "takes the keyboard focus but has no name for screen readers";
 
+// A font element of 12-pixel Liberation Sans, as the text controls below draw with.
+#define FONT12 "<font><name>Liberation Sans</name><size unit=\"pixels\">12</size></font>"
+
 struct BrokenSkin {
     const char* problem;
     QString xml;
@@ -55,6 +59,21 @@ TEST(SkinCheck, EachKindOfMistakeIsFoundAtItsLineAndSaysWhatIsWrong) {
          skinXml,
          3,
          {"not well-formed XML", "line 3, column"}},
+        {"a bare ampersand",
+         QStringLiteral("<skin>\n<window id=\"main\">\n<text>Tom & Jerry</text></window></skin>"),
+         skinXml,
+         3,
+         {"not well-formed XML", "line 3, column", "write \"&amp;\""}},
+        {"a tag left open",
+         QStringLiteral("<skin>\n<window id=\"main\"><width>3</width>\n</skin>\n"),
+         skinXml,
+         3,
+         {"not well-formed XML", "A tag is left open"}},
+        {"two root elements",
+         QStringLiteral("<skin><window id=\"main\"/></skin>\n<skin/>\n"),
+         skinXml,
+         2,
+         {"not well-formed XML", "Only one root element"}},
         {"a picture that is not in the skin",
          InMain("<button><texture state=\"up\">\n<file><filename>gone.png</filename></file>"
                 "</texture></button>"),
@@ -132,6 +151,95 @@ TEST(SkinCheck, EachKindOfMistakeIsFoundAtItsLineAndSaysWhatIsWrong) {
          skinXml,
          3,
          {"text \"Extraordinarily\" does not fit its box", "a word is wider than the box"}},
+        {"a static text wider than its box less its paddings",
+         InMain("\n<static><width>90</width><height>20</height><paddingleft>40</paddingleft>"
+                "<text>Display name</text>" FONT12 "</static>"),
+         skinXml,
+         3,
+         {"text \"Display name\" does not fit its box", "px wide, room for 50"}},
+        {"a static text taller than its box",
+         InMain("\n<static><width>200</width><height>6</height><text>Dark</text>"
+                "<font><name>Liberation Sans</name><size unit=\"pixels\">20</size></font>"
+                "</static>"),
+         skinXml,
+         3,
+         {"text \"Dark\" does not fit its box", "its letters reach", "px below its box"}},
+        {"an edit field's text, which has no paddings",
+         InMain("<static><width>9</width><height>9</height><text>Name</text></static>\n"
+                "<edit><width>40</width><height>20</height><paddingleft>90</paddingleft>"
+                "<text>Dark editor</text>" FONT12 "</edit>"),
+         skinXml,
+         3,
+         {"text \"Dark editor\" does not fit its box", "room for 40"}},
+        {"a list box row",
+         InMain("<static><width>9</width><height>9</height><text>Theme</text></static>\n"
+                "<listbox><width>60</width><height>40</height><itemheight>20</itemheight>" FONT12
+                "<items><item>Light</item><item>Dark with blue accents</item></items></listbox>"),
+         skinXml,
+         3,
+         {"item \"Dark with blue accents\" does not fit its row", "room for 60"}},
+        {"a combo box's own text",
+         InMain("<static><width>9</width><height>9</height><text>Theme</text></static>\n"
+                "<combobox><width>60</width><height>20</height>" FONT12
+                "<text>Choose a theme</text></combobox>"),
+         skinXml,
+         3,
+         {"text \"Choose a theme\" does not fit its box", "room for 60"}},
+        {"a combo box item, shown in the box when chosen",
+         InMain(
+             "<static><width>9</width><height>9</height><text>Theme</text></static>\n"
+             "<combobox><width>60</width><height>20</height><paddingright>30</paddingright>" FONT12
+             "<droplist><itemheight>18</itemheight></droplist>"
+             "<items><item>Midnight</item></items></combobox>"),
+         skinXml,
+         3,
+         {"item \"Midnight\" does not fit its box", "room for 30"}},
+        {"a combo box item in its drop-list row",
+         InMain("<static><width>9</width><height>9</height><text>Theme</text></static>\n"
+                "<combobox><width>90</width><height>20</height>" FONT12
+                "<droplist><itemheight>18</itemheight><paddingleft>60</paddingleft></droplist>"
+                "<items><item>Midnight</item></items></combobox>"),
+         skinXml,
+         3,
+         {"item \"Midnight\" does not fit its drop-list row", "room for 30"}},
+        {"a colour written with #",
+         InMain("<texture><width>300</width><height>200</height><adjust><fillrect>\n"
+                "<color>#F2F5FA</color></fillrect></adjust></texture>"),
+         skinXml,
+         3,
+         {"color \"#F2F5FA\" is not 6 or 8 hex digits", "counts as opaque black",
+          "did you mean \"F2F5FA\"?"}},
+        {"a colour written with blanks around it",
+         InMain("<texture><width>300</width><height>200</height><adjust><fillrect>\n"
+                "<color> 505050 </color></fillrect></adjust></texture>"),
+         skinXml,
+         3,
+         {"color \" 505050 \" is not 6 or 8 hex digits", "counts as 00505050",
+          "did you mean \"505050\"?"}},
+        {"a colour by name",
+         InMain("\n<focuscolor>steelblue</focuscolor>"),
+         skinXml,
+         3,
+         {"focuscolor \"steelblue\" is not 6 or 8 hex digits", "did you mean \"4682B4\"?"}},
+        {"a colour in a short form",
+         InMain("<listbox><width>60</width><height>40</height><accessiblename>Themes"
+                "</accessiblename>\n<selectedcolor>F00</selectedcolor></listbox>"),
+         skinXml,
+         3,
+         {"selectedcolor \"F00\" is not 6 or 8 hex digits", "did you mean \"FF0000\"?"}},
+        {"a colour that means nothing",
+         InMain("<texture><width>300</width><height>200</height><adjust><fillrect>\n"
+                "<color>blau</color></fillrect></adjust></texture>"),
+         skinXml,
+         3,
+         {"color \"blau\" is not 6 or 8 hex digits", "write RRGGBB or AARRGGBB"}},
+        {"a tile away from its place",
+         InMain("\n<button id=\"ID_HAND_WAVE\"><offsetx>300</offsetx><offsety>118</offsety>"
+                "<accessiblename>Hand Wave</accessiblename></button>"),
+         skinXml,
+         3,
+         {"the tile ID_HAND_WAVE stands at (300, 118), but Fitscout moves it to (303, 118)",
+          "(22, 118), (303, 118), (22, 243) and (303, 243)"}},
         {"a font family that is not installed",
          InMain("<texture><width>300</width><height>200</height><adjust>\n"
                 "<text><font><name>Zorblax Grotesque</name></font><string>Hi</string></text>"
@@ -275,6 +383,40 @@ TEST(SkinCheck, TranslatedTextsAreMeasuredInEveryLanguage) {
         EXPECT_FALSE(problems[0].message.contains("French")) << Listing(problems);
         EXPECT_TRUE(problems[0].message.endsWith(" and Turkish")) << Listing(problems);
     }
+}
+
+// However a text overflows its box, the numbers of the message agree with its verdict: what
+// the text takes is more than the room, and one line is "1 line".
+TEST(SkinCheck, FitMessagesNeverContradictThemselves) {
+    QString texts;
+    for (int height = 8; height <= 40; ++height)
+        for (const char* size : {"11", "12.5", "13", "15"})
+            texts += QStringLiteral(
+                         "<text><width>70</width><height>%1</height><font><name>"
+                         "Liberation Sans</name><size unit=\"pixels\">%2</size>"
+                         "</font><string>Download and install now</string></text>\n")
+                         .arg(height)
+                         .arg(QLatin1String(size));
+    SkinFolder folder;
+    const std::vector<SkinProblem> problems =
+        CheckFolder(folder, InMain(("<texture><width>300</width><height>200</height><adjust>\n" +
+                                    texts + "</adjust></texture>")
+                                       .toUtf8()
+                                       .constData()));
+    ASSERT_FALSE(problems.empty()) << "the low boxes cannot hold the text";
+    static const QRegularExpression numbers(
+        QStringLiteral("(\\d+) px (wide|high), room for (\\d+)"));
+    int measured = 0;
+    for (const SkinProblem& problem : problems) {
+        EXPECT_FALSE(problem.message.contains(QLatin1String("1 lines")))
+            << problem.ToString().toStdString();
+        const QRegularExpressionMatch match = numbers.match(problem.message);
+        if (!match.hasMatch()) continue;
+        ++measured;
+        EXPECT_GT(match.captured(1).toInt(), match.captured(3).toInt())
+            << problem.ToString().toStdString();
+    }
+    EXPECT_GT(measured, 0) << Listing(problems);
 }
 
 TEST(SkinCheck, SeveralMistakesAreAllListedInOrder) {
