@@ -4,6 +4,7 @@
 
 #include "app/FitscoutDlg.h"
 #include "app/ProductConfig.h"
+#include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
@@ -34,12 +35,15 @@ bool CFitscoutApp::InitInstance() {
     SetRegistryKey(QLatin1String(ProductConfig::kProfileKey));
     // The skin's pictures made on an earlier start are read instead of made again.
     if (const QString cache = SkinCacheFolder(); !cache.isEmpty()) InstallSkinCache(cache);
+    // Writing the settings file waits for the first frame too.
+    HoldRegionCacheWrites();
     CFitscoutDlg dialog;  // reads the display adapters
     dialog.SetSkinText(m_skinText);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;
     FlushSkinCache();  // when the window closed before its first frame
+    FlushRegionCache();
     DropSkinPicturesDecodedAhead();
     return false;
 }

@@ -9,6 +9,7 @@
 #include "app/TileLayout.h"
 #include "platform/Dc.h"
 #include "platform/WinApp.h"
+#include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/LocalizedStrings.h"
@@ -60,13 +61,14 @@ bool CFitscoutDlg::OnInitDialog() {
     SelectSavedLanguage();
     // The icon shows in the task bar, not in the window, and reading its pictures costs
     // about as much as the whole first frame: it comes right after that frame, as does
-    // writing the pictures this start made to the skin cache (the pictures of states not
-    // shown at start are made before).
+    // writing the pictures and window shapes this start made to the skin cache and the
+    // settings (the pictures of states not shown at start are made before).
     AfterFirstFrame([this] {
         m_icon = LoadAppIcon();
         SetIcon(&m_icon, true);
         SetIcon(&m_icon, false);
         FlushSkinCache();
+        FlushRegionCache();
         DropSkinPicturesDecodedAhead();
     });
     return true;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/StartupTrace.h"
@@ -227,6 +229,41 @@ void RememberRecentRegion(CWinApp* app, const QString& key) {
             app->DeleteProfileEntry(section, entry);
 }
 
+// The cache's changes while writes are held, in order: each picture shaped, with the
+// region built for it when it was not found.
+struct HeldRegionWrites {
+    struct Shaped {
+        QString key;
+        std::optional<QByteArray> builtValue;
+    };
+    bool holding = false;
+    std::vector<Shaped> shaped;
+};
+
+HeldRegionWrites& Held() {
+    static HeldRegionWrites held;
+    return held;
+}
+
+std::optional<QByteArray> CachedRegionValue(CWinApp* app, const QString& key) {
+    for (const HeldRegionWrites::Shaped& shaped : Held().shaped)
+        if (shaped.key == key && shaped.builtValue) return shaped.builtValue;
+    QByteArray value;
+    if (app->GetProfileBinary(QString::fromLatin1(kRegionCacheSection), key, &value)) return value;
+    return std::nullopt;
+}
+
+// A picture shaped, with the region built for it (nullopt: found in the cache).
+void NoteShaped(CWinApp* app, const QString& key, std::optional<QByteArray> builtValue) {
+    if (Held().holding) {
+        Held().shaped.push_back({key, std::move(builtValue)});
+        return;
+    }
+    if (builtValue)
+        app->WriteProfileBinary(QString::fromLatin1(kRegionCacheSection), key, *builtValue);
+    RememberRecentRegion(app, key);
+}
+
 }  // namespace
 
 void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionScanner& scanner) {
@@ -235,21 +272,28 @@ void BuildAlphaRegion(const QImage& picture, QRegion* region, const AlphaRegionS
     if (picture.isNull()) return;
     const StartupTrace::Scope trace(StartupTrace::Phase::Region);
     CWinApp* app = AfxGetApp();
-    const QString section = QString::fromLatin1(kRegionCacheSection);
     const QString key = AlphaRegionKey(picture);
     if (app) {
-        QByteArray value;
-        if (app->GetProfileBinary(section, key, &value) &&
-            DecodeRegionCacheValue(value, picture.width(), picture.height(), region)) {
-            RememberRecentRegion(app, key);
+        const std::optional<QByteArray> value = CachedRegionValue(app, key);
+        if (value && DecodeRegionCacheValue(*value, picture.width(), picture.height(), region)) {
+            NoteShaped(app, key, std::nullopt);
             return;
         }
     }
     *region = scanner ? scanner(picture) : ScanAlphaRegion(picture);
     // A damaged value is overwritten here, so the next start reads a sound one.
-    if (app) {
-        app->WriteProfileBinary(section, key,
-                                EncodeRegionCacheValue(*region, picture.width(), picture.height()));
-        RememberRecentRegion(app, key);
-    }
+    if (app)
+        NoteShaped(app, key, EncodeRegionCacheValue(*region, picture.width(), picture.height()));
+}
+
+void HoldRegionCacheWrites() {
+    Held().holding = true;
+}
+
+void FlushRegionCache() {
+    HeldRegionWrites held = std::exchange(Held(), {});
+    CWinApp* app = AfxGetApp();
+    if (!app) return;
+    for (HeldRegionWrites::Shaped& shaped : held.shaped)
+        NoteShaped(app, shaped.key, std::move(shaped.builtValue));
 }

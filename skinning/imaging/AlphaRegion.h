@@ -24,6 +24,12 @@ using AlphaRegionScanner = std::function<QRegion(const QImage&)>;
 void BuildAlphaRegion(const QImage& picture, QRegion* region,
                       const AlphaRegionScanner& scanner = {});
 
+// While held, the cache's changes (a region built, a picture shaped again) stay in memory,
+// read back by BuildAlphaRegion, until FlushRegionCache writes them to the profile: a
+// start writes its settings file after its first frame, not before.
+void HoldRegionCacheWrites();
+void FlushRegionCache();
+
 // 32 lower-case hexadecimal digits: MD5 over the rows top to bottom, each pixel as the
 // bytes blue, green, red, alpha; for a picture of another device pixel ratio than 1
 // followed by "@<ratio>x". The region has the picture's pixels.

@@ -231,3 +231,28 @@ TEST(AlphaRegion, WithoutAnApplicationObjectItIsStillBuilt) {
 }
 
 }  // namespace
+
+// While writes are held (a start, until its first frame) the settings are not touched, yet
+// a second build finds the region; the flush writes the region and the recent list.
+TEST_F(RegionCache, HeldWritesStayInMemoryUntilFlushed) {
+    const QImage picture = ShadowPicture(64, 48, 8);
+    const QImage other = ShadowPicture(40, 30, 4);
+    HoldRegionCacheWrites();
+    QRegion first, second, third;
+    BuildAlphaRegion(picture, &first, Counting());
+    BuildAlphaRegion(other, &third, Counting());
+    BuildAlphaRegion(picture, &second, Counting());
+    EXPECT_EQ(m_scans, 2);
+    EXPECT_TRUE(SamePixels(first, second));
+    EXPECT_TRUE(m_profile.App()->GetProfileEntries(kSection).isEmpty());
+
+    FlushRegionCache();
+    EXPECT_FALSE(Stored(AlphaRegionKey(picture)).isEmpty());
+    EXPECT_FALSE(Stored(AlphaRegionKey(other)).isEmpty());
+    EXPECT_EQ(m_profile.App()->GetProfileString(kSection, kRegionCacheRecentEntry),
+              AlphaRegionKey(picture) + QLatin1Char(',') + AlphaRegionKey(other));
+    // Flushed, writes go straight to the settings again.
+    const QImage latest = ShadowPicture(20, 20, 2);
+    BuildAlphaRegion(latest, &third, Counting());
+    EXPECT_FALSE(Stored(AlphaRegionKey(latest)).isEmpty());
+}
