@@ -191,3 +191,9 @@ void MarkAsDialog([[maybe_unused]] QWidget* window) {
     xcb_flush(connection);
 #endif
 }
+
+void FlushWindowSystemRequests() {
+#ifdef FITSCOUT_HAVE_XCB
+    if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
+#endif
+}

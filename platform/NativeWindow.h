@@ -36,3 +36,7 @@ QRegion RegionInUnits(const QRegion& region, qreal ratio);
 
 // Tells the window manager that `window` (created, not yet shown) is a dialog.
 void MarkAsDialog(QWidget* window);
+
+// Sends what the program has asked of the window system so far (a frame drawn, say) on its
+// way now, before work that keeps the program from returning to its event loop.
+void FlushWindowSystemRequests();

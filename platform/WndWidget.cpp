@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 
+#include "platform/NativeWindow.h"
 #include "platform/StartupTrace.h"
 #include "platform/Wnd.h"
 #include "platform/WndAccessible.h"
@@ -122,6 +123,8 @@ void CWndWidget::paintEvent(QPaintEvent* event) {
         // The frame is complete once the whole window, children included, is drawn and
         // shown: after this event.
         QTimer::singleShot(0, this, [this] {
+            // The frame goes to the window system before the work that waits for it.
+            FlushWindowSystemRequests();
             StartupTrace::FirstFramePainted();
             if (m_wnd) m_wnd->RunAfterFirstFrame();
             ReturnFreedMemoryOnce();
