@@ -14,9 +14,10 @@
 
 namespace {
 
-// A skin of many or large pictures gets only its first ones decoded ahead.
+// A skin of many or large pictures gets only its first ones decoded ahead: the files are
+// read before Qt starts, on the way to the first frame.
 constexpr int kMaxFiles = 128;
-constexpr qint64 kMaxFileBytes = 32LL * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = 8LL * 1024 * 1024;
 
 class CPictureDecodeAhead {
 public:
@@ -98,9 +99,9 @@ std::vector<QByteArray> FilesNamedBy(const QString& skinText) {
             !seen.insert(name).second)
             continue;
         std::optional<QByteArray> bytes = ReadSkinFileBytes(name);
-        if (!bytes || total + bytes->size() > kMaxFileBytes)
-            continue;
+        if (!bytes) continue;
         total += bytes->size();
+        if (total > kMaxFileBytes) break;
         files.push_back(std::move(*bytes));
         if (files.size() == kMaxFiles) break;
     }
