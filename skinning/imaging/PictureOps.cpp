@@ -150,7 +150,12 @@ QImage MakeHatchPicture(int width, int height, QRgb line, QRgb background) {
     return dense;
 }
 
-void DrawOverTransparent(QImage* target, QPoint atUnits, const QImage& sourceImage) {
+namespace {
+
+// Calls combine(out, in) for each pixel of the target that the source, placed at atUnits
+// (units of the target's ratio), covers: both in ARGB32.
+template <class Combine>
+void CombineOver(QImage* target, QPoint atUnits, const QImage& sourceImage, Combine combine) {
     if (!target || target->isNull() || sourceImage.isNull()) return;
     EnsureArgb32(target);
     const QImage source = sourceImage.convertToFormat(QImage::Format_ARGB32);
@@ -160,29 +165,25 @@ void DrawOverTransparent(QImage* target, QPoint atUnits, const QImage& sourceIma
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target->scanLine(y));
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qAlpha(in[x - at.x()]) != 0) out[x] = in[x - at.x()];
+        for (int x = area.left(); x <= area.right(); ++x) combine(out[x], in[x - at.x()]);
     }
+}
+
+}  // namespace
+
+void DrawOverTransparent(QImage* target, QPoint atUnits, const QImage& sourceImage) {
+    CombineOver(target, atUnits, sourceImage, [](QRgb& out, QRgb in) {
+        if (qAlpha(in) != 0) out = in;
+    });
 }
 
 void CopyPictureOver(QImage* target, QPoint atUnits, const QImage& sourceImage,
                      unsigned percent) {
-    if (!target || target->isNull() || sourceImage.isNull()) return;
-    EnsureArgb32(target);
-    const QImage source = sourceImage.convertToFormat(QImage::Format_ARGB32);
-    const qreal ratio = target->devicePixelRatio();
-    const QPoint at(DevicePixels(atUnits.x(), ratio), DevicePixels(atUnits.y(), ratio));
-    const QRect area = QRect(at, source.size()).intersected(target->rect());
     int alphas[256];
     for (int a = 0; a < 256; ++a) alphas[a] = ScaledAlpha(a, percent);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(target->scanLine(y));
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = in[x - at.x()];
-            out[x] = (pixel & 0x00FFFFFFu) | (QRgb(alphas[qAlpha(pixel)]) << 24);
-        }
-    }
+    CombineOver(target, atUnits, sourceImage, [&alphas](QRgb& out, QRgb in) {
+        out = (in & 0x00FFFFFFu) | (QRgb(alphas[qAlpha(in)]) << 24);
+    });
 }
 
 QImage ResizeCanvas(const QImage& picture, int width, int height, CanvasAnchor horizontal,
