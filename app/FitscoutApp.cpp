@@ -4,6 +4,7 @@
 
 #include "app/FitscoutDlg.h"
 #include "app/ProductConfig.h"
+#include "platform/FontWarmUp.h"
 #include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/resources/SkinArchive.h"
@@ -20,8 +21,10 @@ QString SkinCacheFolder() {
 
 void CFitscoutApp::StartEarlyWork() {
     // While Qt starts, the pictures the last start read from the skin cache are read again;
-    // a start without them decodes the skin's pictures meanwhile.
+    // a start without them reads the font configuration for the texts it will draw, and
+    // decodes the skin's pictures meanwhile.
     const bool cached = ReadSkinCacheAhead(SkinCacheFolder());
+    if (!cached) StartFontConfigurationWarmUp();
     m_skinText = OpenSkinAndReadText();
     if (!cached) DecodeSkinPicturesAhead(m_skinText);
 }
