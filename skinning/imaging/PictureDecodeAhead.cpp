@@ -1,10 +1,11 @@
 #include "skinning/imaging/PictureDecodeAhead.h"
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "skinning/imaging/PlainPng.h"
@@ -21,8 +22,9 @@ constexpr qint64 kMaxFileBytes = 8LL * 1024 * 1024;
 
 class CPictureDecodeAhead {
 public:
-    explicit CPictureDecodeAhead(std::vector<QByteArray> files) {
-        for (QByteArray& bytes : files) m_pictures.push_back({std::move(bytes), {}, false});
+    // Each file with the number of file elements that name it.
+    explicit CPictureDecodeAhead(std::vector<std::pair<QByteArray, int>> files) {
+        for (auto& [bytes, uses] : files) m_pictures.push_back({std::move(bytes), {}, uses, false});
         m_worker = std::thread([this] { Run(); });
     }
     ~CPictureDecodeAhead() {
@@ -35,14 +37,17 @@ public:
     CPictureDecodeAhead(const CPictureDecodeAhead&) = delete;
     CPictureDecodeAhead& operator=(const CPictureDecodeAhead&) = delete;
 
+    // The picture is shared until the last element naming its file takes it, which gets it
+    // alone: drawing on it then needs no copy.
     std::optional<QImage> Find(const QByteArray& bytes) {
         std::unique_lock lock(m_mutex);
-        for (const Picture& picture : m_pictures) {
-            if (picture.bytes != bytes) continue;
+        for (Picture& picture : m_pictures) {
+            if (picture.uses == 0 || picture.bytes != bytes) continue;  // taken, or others
             m_done.wait(lock, [&] { return picture.decoded || m_stop; });
             // Stopped before it, or a kind the worker leaves to Qt's reader.
             if (!picture.decoded || picture.image.isNull()) return std::nullopt;
-            return picture.image;
+            if (--picture.uses > 0) return picture.image;
+            return std::exchange(picture.image, QImage());
         }
         return std::nullopt;
     }
@@ -51,6 +56,7 @@ private:
     struct Picture {
         QByteArray bytes;  // never changed once the worker runs
         QImage image;
+        int uses;  // takes still to come
         bool decoded;
     };
 
@@ -61,6 +67,9 @@ private:
                 if (m_stop) break;
             }
             QImage image = DecodePlainPng(picture.bytes).value_or(QImage());
+            // In the form the build keeps pictures in (for an opaque picture only a change
+            // of name), here rather than on a copy in the build.
+            image.convertTo(QImage::Format_ARGB32);
             const std::lock_guard lock(m_mutex);
             picture.image = std::move(image);
             picture.decoded = true;
@@ -84,26 +93,37 @@ std::unique_ptr<CPictureDecodeAhead>& Ahead() {
     return ahead;
 }
 
-std::vector<QByteArray> FilesNamedBy(const QString& skinText) {
+// The files the skin's file elements name, in document order, each with the number of
+// elements naming it.
+std::vector<std::pair<QByteArray, int>> FilesNamedBy(const QString& skinText) {
     // Only a look for file names: the build parses, checks and reports.
     pugi::xml_document document;
     const QByteArray utf8 = CSkinDocument::TextBytes(skinText);
     if (!document.load_buffer(utf8.constData(), size_t(utf8.size()), SkinParseOptions()))
         return {};
-    std::vector<QByteArray> files;
-    std::set<QString> seen;
+    std::vector<std::pair<QByteArray, int>> files;
+    constexpr size_t kNotRead = size_t(-1);
+    std::map<QString, size_t> seen;  // by name: the file's place in files, or kNotRead
     qint64 total = 0;
+    bool full = false;
     for (const pugi::xpath_node& found : document.select_nodes("//file")) {
         QString name;
-        if (!XmlReadString(found.node(), "filename", name) || name.isEmpty() ||
-            !seen.insert(name).second)
+        if (!XmlReadString(found.node(), "filename", name) || name.isEmpty()) continue;
+        const auto [it, first] = seen.emplace(name, kNotRead);
+        if (!first) {
+            if (it->second != kNotRead) ++files[it->second].second;
             continue;
+        }
+        if (full) continue;
         std::optional<QByteArray> bytes = ReadSkinFileBytes(name);
         if (!bytes) continue;
         total += bytes->size();
-        if (total > kMaxFileBytes) break;
-        files.push_back(std::move(*bytes));
-        if (files.size() == kMaxFiles) break;
+        if (total > kMaxFileBytes || files.size() == kMaxFiles) {
+            full = true;
+            continue;
+        }
+        it->second = files.size();
+        files.emplace_back(std::move(*bytes), 1);
     }
     return files;
 }
@@ -112,7 +132,7 @@ std::vector<QByteArray> FilesNamedBy(const QString& skinText) {
 
 void DecodeSkinPicturesAhead(const QString& skinText) {
     Ahead().reset();
-    std::vector<QByteArray> files = FilesNamedBy(skinText);
+    std::vector<std::pair<QByteArray, int>> files = FilesNamedBy(skinText);
     if (!files.empty()) Ahead() = std::make_unique<CPictureDecodeAhead>(std::move(files));
 }
 

@@ -405,6 +405,47 @@ TEST_F(TextureFiles, AFileReplacesThePictureAndTheTextsItsBaseDrew) {
 
 // Pictures decoded ahead on a worker are the very pictures a build decodes itself; bytes
 // of another file, or anything after the drop, are decoded as ever.
+// A picture decoded ahead is shared by the elements naming its file until the last one
+// takes it, alone, so that drawing on it copies nothing; an opaque picture comes in the
+// form textures are made in, equal to Qt's reading converted to it.
+TEST_F(TextureFiles, PictureDecodedAheadGoesAloneToTheLastElementNamingIt) {
+    QDir().mkpath(m_dir.Path(QStringLiteral("skin")));
+    QImage opaque(5, 3, QImage::Format_RGB32);
+    opaque.fill(0xFF336699u);
+    for (const char* name : {"a.png", "same.png"})
+        ASSERT_TRUE(opaque.save(m_dir.Path(QStringLiteral("skin/") + QLatin1String(name)), "PNG"));
+    DecodeSkinPicturesAhead(QStringLiteral(
+        "<xml><texture><file><filename>a.png</filename></file></texture>"
+        "<texture><file><filename>a.png</filename></file></texture>"
+        "<texture><file><filename>same.png</filename></file></texture>"
+        "<texture><file><filename>a.png</filename></file></texture></xml>"));
+    const QByteArray bytes = *ReadSkinFileBytes(QStringLiteral("a.png"));
+    ASSERT_EQ(bytes, *ReadSkinFileBytes(QStringLiteral("same.png")));
+    const QImage expected = DecodePictureBytes(bytes).convertToFormat(QImage::Format_ARGB32);
+
+    // a.png three times, then same.png (the same bytes) once; then nothing is left.
+    const auto take = [&] {
+        std::optional<QImage> picture = SkinPictureDecodedAhead(bytes);
+        EXPECT_TRUE(picture);
+        EXPECT_EQ(picture.value_or(QImage()), expected);
+        return picture.value_or(QImage());
+    };
+    {
+        const QImage first = take();
+        QImage second = take();
+        EXPECT_FALSE(second.isDetached());  // shared by both and kept for the third
+        second.setPixel(0, 0, 0xFF000000u);  // drawing on one leaves the others
+        EXPECT_EQ(first, expected);
+    }
+    const QImage last = take();
+    EXPECT_TRUE(last.isDetached());  // nobody else holds it: drawing on it copies nothing
+    EXPECT_TRUE(take().isDetached());  // same.png's only take
+    EXPECT_FALSE(SkinPictureDecodedAhead(bytes));
+    // The build still reads the file, decoding it itself.
+    EXPECT_EQ(ReadPicture(bytes), DecodePictureBytes(bytes));
+    DropSkinPicturesDecodedAhead();
+}
+
 TEST_F(TextureFiles, PicturesDecodedAheadAreThoseTheBuildWouldDecode) {
     WriteLoose(QStringLiteral("close.png"), 0xFF00FF00u);
     const QString skinText = QStringLiteral(
@@ -421,7 +462,7 @@ TEST_F(TextureFiles, PicturesDecodedAheadAreThoseTheBuildWouldDecode) {
         ASSERT_TRUE(bytes);
         const std::optional<QImage> ahead = SkinPictureDecodedAhead(*bytes);
         ASSERT_TRUE(ahead);
-        EXPECT_EQ(*ahead, DecodePictureBytes(*bytes));
+        EXPECT_EQ(*ahead, DecodePictureBytes(*bytes).convertToFormat(QImage::Format_ARGB32));
         EXPECT_EQ(ReadPicture(*bytes), *ahead);
     }
     // The loose close.png stands for the archive's: its bytes were not read ahead.
