@@ -1,5 +1,6 @@
 #include "skinning/resources/SkinDocument.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
@@ -92,7 +93,14 @@ QByteArray CSkinDocument::TextBytes(const QString& text) {
     return utf8;
 }
 
+bool CSkinDocument::IsBuiltInSkinText(const QByteArray& utf8) {
+    return QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex() ==
+           FITSCOUT_BUILTIN_SKIN_TEXT_SHA256;
+}
+
 bool CSkinDocument::CheckWellFormedOnce(const QByteArray& utf8, QString* reason) {
+    // The built-in skin's text was found well-formed before the program was built.
+    if (IsBuiltInSkinText(utf8)) return true;
     // A text found well-formed once is so for good: with the skin cache on, the strict
     // parser looks at each skin text once, not on every start.
     std::optional<QByteArray> key;

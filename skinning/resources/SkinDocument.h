@@ -30,6 +30,10 @@ public:
     // offsets (offset_debug) count in these bytes.
     static QByteArray TextBytes(const QString& text);
 
+    // True for the bytes (as TextBytes gives them) of the skin text built into the program,
+    // which the strict well-formedness check passed before the program was built.
+    static bool IsBuiltInSkinText(const QByteArray& utf8);
+
     // The document node: the context for patterns that start with "//".
     pugi::xml_node Root() const { return m_doc; }
     // The root element, whatever its name.
@@ -41,7 +45,8 @@ public:
 
 private:
     void Clear();
-    // The strict well-formedness check, skipped for a text the skin cache knows passed it.
+    // The strict well-formedness check, skipped for the built-in text and for a text the
+    // skin cache knows passed it.
     static bool CheckWellFormedOnce(const QByteArray& utf8, QString* reason);
 
     pugi::xml_document m_doc;

@@ -19,6 +19,7 @@
 #include "skinning/resources/SkinCache.h"
 #include "skinning/resources/SkinCacheReadAhead.h"
 #include "skinning/resources/SkinDocument.h"
+#include "skinning/resources/XmlWellFormedness.h"
 
 namespace {
 
@@ -367,6 +368,30 @@ TEST_F(SkinCacheFolder, ASkinTextIsMarkedWellFormedOnlyOnceItPassedTheCheck) {
     // again, not taken for the text marked.
     CSkinDocument twoRoots;
     EXPECT_FALSE(twoRoots.Parse(sound + QStringLiteral("<xml/>")));
+}
+
+// The built-in skin text passes the strict check here, at build time, so the program never
+// runs it (nor keeps a mark for it); any other text, however close, is checked.
+TEST_F(SkinCacheFolder, TheBuiltInSkinTextIsKnownWellFormedWithoutAMark) {
+    ASSERT_TRUE(OpenSkinArchiveResource());
+    const QString builtIn = ReadSkinMemberText(QStringLiteral("skin.xml"));
+    CloseSkinArchive();
+    ASSERT_FALSE(builtIn.isEmpty());
+    const QByteArray utf8 = CSkinDocument::TextBytes(builtIn);
+    EXPECT_EQ(CheckXmlWellFormed(utf8), std::nullopt);
+    EXPECT_TRUE(CSkinDocument::IsBuiltInSkinText(utf8));
+
+    CSkinDocument document;
+    EXPECT_TRUE(document.Parse(builtIn));
+    FlushSkinCache();
+    EXPECT_TRUE(Entries().isEmpty());
+
+    const QString edited = builtIn + QStringLiteral("\n");
+    EXPECT_FALSE(CSkinDocument::IsBuiltInSkinText(CSkinDocument::TextBytes(edited)));
+    EXPECT_TRUE(document.Parse(edited));
+    FlushSkinCache();
+    EXPECT_EQ(Entries().size(), 1);  // checked, and marked
+    EXPECT_FALSE(document.Parse(edited + QStringLiteral("<xml/>")));
 }
 
 // A start reads ahead, on another thread, what the start before it used; what it reads is

@@ -253,9 +253,10 @@ TEST(SkinDocument, TextThatIsNotWellFormedXmlBuildsNothingAndSaysWhyAndWhere) {
         EXPECT_TRUE(message.contains(QStringLiteral("at line %1").arg(c.line)))
             << c.what << ": " << message.toStdString();
         const QString hint = QString::fromUtf8(c.hint);
-        if (!hint.isEmpty())
+        if (!hint.isEmpty()) {
             EXPECT_GT(message.indexOf(hint), message.indexOf(QStringLiteral("at line ")))
                 << c.what << ": " << message.toStdString();
+        }
         EXPECT_EQ(recorder.details, QStringList{QStringLiteral("skin.xml:%1").arg(c.line)})
             << c.what;
     }
