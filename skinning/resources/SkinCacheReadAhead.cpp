@@ -1,7 +1,7 @@
 #include "skinning/resources/SkinCacheReadAhead.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/DurableFile.h"
 
@@ -12,9 +12,14 @@ constexpr int kMaxListed = 256;
 
 // Only the names the cache gives its texture entries: the list may have been changed by
 // anyone, and nothing outside the folder is ever read for it.
-bool IsTextureEntryName(const QString& name) {
-    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{16,128}\\.texture$"));
-    return form.match(name).hasMatch();
+bool IsTextureEntryName(QStringView name) {
+    const QStringView suffix = u".texture";
+    if (!name.endsWith(suffix)) return false;
+    const QStringView key = name.chopped(suffix.size());
+    return key.size() >= 16 && key.size() <= 128 &&
+           std::all_of(key.begin(), key.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 QStringList ReadList(const QString& folder) {

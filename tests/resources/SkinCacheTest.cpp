@@ -439,11 +439,15 @@ TEST_F(SkinCacheFolder, TheReadAheadListNamesOnlyEntriesOfItsFolder) {
     QFile list(SkinCacheReadAheadList(Folder()));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write("../" + entry.toLatin1() + "\n/etc/passwd\n" + entry.toLatin1() + "\n" +
-               entry.toLatin1() + "\n" + Key("y") + ".wellformed\nABC.texture\n\n");
+               entry.toLatin1() + "\n" + Key("y") + ".wellformed\nABC.texture\n\n" +
+               QByteArray(15, 'a') + ".texture\n" + QByteArray(129, 'a') + ".texture\n" +
+               QByteArray(20, 'a') + "g.texture\n" + QByteArray(20, 'a') + ".texture.texture\n" +
+               "0123456789abcdef.texture\n");
     list.close();
     CSkinCacheReadAhead ahead(Folder());
     const QString path = Folder() + QLatin1Char('/') + entry;
-    EXPECT_EQ(ahead.Listed(), QStringList(path));
+    EXPECT_EQ(ahead.Listed(),
+              QStringList({path, Folder() + QStringLiteral("/0123456789abcdef.texture")}));
     const CSkinCacheReadAhead::Taken missing = ahead.Take(path);
     EXPECT_TRUE(missing.listed);
     EXPECT_FALSE(missing.texture) << "listed, but there is no such entry";
