@@ -24,9 +24,10 @@ void CFitscoutApp::StartEarlyWork() {
     // a start without them reads the font configuration for the texts it will draw, and
     // decodes the skin's pictures meanwhile.
     const bool cached = ReadSkinCacheAhead(SkinCacheFolder());
-    if (!cached) StartFontConfigurationWarmUp();
     m_skinText = OpenSkinAndReadText();
-    if (!cached) DecodeSkinPicturesAhead(m_skinText);
+    if (cached) return;
+    StartFontConfigurationWarmUp();
+    DecodeSkinPicturesAhead(m_skinText);
 }
 
 bool CFitscoutApp::ShowsWebPages() {

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cstdio>
+#include <thread>
 
 namespace StartupTrace {
 namespace {
@@ -14,6 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 // Taken while the program's libraries are set up, just before main.
 const Clock::time_point g_start = Clock::now();
+const std::thread::id g_startThread = std::this_thread::get_id();
 
 constexpr const char* kPhaseNames[] = {
     "Qt and platform",  "settings",        "string lookups", "archive reading",
@@ -50,6 +52,10 @@ double ThreadMilliseconds() {
 }
 
 }  // namespace
+
+bool OnStartThread() {
+    return std::this_thread::get_id() == g_startThread;
+}
 
 bool Enabled() {
     static const bool enabled = qEnvironmentVariableIntValue("FITSCOUT_TRACE_STARTUP") == 1;

@@ -28,6 +28,10 @@ enum class Phase {
 
 bool Enabled();
 
+// True on the thread that started the program, the one start-up time is charged on: work
+// a worker does meanwhile is not charged to any phase.
+bool OnStartThread();
+
 // Prints a line: what happened, milliseconds since the program's start-up code ran (just
 // before main), resident memory.
 void Mark(const char* what);
@@ -40,7 +44,7 @@ void FirstFramePainted();
 class Scope {
 public:
     explicit Scope(Phase phase) {
-        if (Enabled()) Enter(phase);
+        if (Enabled() && OnStartThread()) Enter(phase);
     }
     ~Scope() {
         if (m_active) Leave();

@@ -10,10 +10,10 @@
 #include <QString>
 #include <optional>
 
-// Reads the files (loose, or members of the open archive) that the file elements of
-// `skinText` name, in document order, on this thread, and starts decoding them on a
-// worker, which may run while the application object is made: it decodes only the plain
-// PNG files skins are made of (PlainPng.h) and leaves every other file to the build.
+// Starts a worker that reads the files (loose, or members of the open archive, through a
+// reader of its own) that the file elements of `skinText` name, in document order, and
+// decodes them; it may run while the application object is made. It decodes only the
+// plain PNG files skins are made of (PlainPng.h) and leaves every other file to the build.
 void DecodeSkinPicturesAhead(const QString& skinText);
 
 // The picture decoded ahead from exactly these bytes, once decoded; nullopt when no

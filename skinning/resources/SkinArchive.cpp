@@ -92,14 +92,19 @@ int ZCALLBACK MemoryError(voidpf, voidpf) {
 
 // --- The one open archive ---
 
+}  // namespace
+
 struct OpenArchive {
     unzFile zip = nullptr;
+    QString path;                         // a file archive's path
     QByteArray image;                     // the bytes of a memory archive (shared, not copied)
     std::unique_ptr<MemoryImage> memory;  // what the I/O callbacks read
     ~OpenArchive() {
         if (zip) unzClose(zip);
     }
 };
+
+namespace {
 
 std::unique_ptr<OpenArchive>& CurrentArchive() {
     static std::unique_ptr<OpenArchive> archive;
@@ -158,12 +163,44 @@ ArchiveEnd CheckMemoryEnd(const QByteArray& image) {
     return CheckArchiveEnd(image.sliced(start), start);
 }
 
-bool InstallArchive(std::unique_ptr<OpenArchive> archive) {
-    if (!archive->zip) return false;
+// The archive when minizip reads its directory's end, else nothing.
+std::unique_ptr<OpenArchive> Opened(std::unique_ptr<OpenArchive> archive) {
+    if (!archive->zip) return nullptr;
     unz_global_info64 info{};
-    if (unzGetGlobalInfo64(archive->zip, &info) != UNZ_OK) return false;
+    if (unzGetGlobalInfo64(archive->zip, &info) != UNZ_OK) return nullptr;
+    return archive;
+}
+
+std::unique_ptr<OpenArchive> OpenFileArchive(const QString& path) {
+    if (path.isEmpty() || CheckFileEnd(path) != ArchiveEnd::Sound) return nullptr;
+    auto archive = std::make_unique<OpenArchive>();
+    archive->path = path;
+    archive->zip = unzOpen64(QFile::encodeName(path).constData());
+    return Opened(std::move(archive));
+}
+
+std::unique_ptr<OpenArchive> OpenMemoryArchive(const QByteArray& image) {
+    if (CheckMemoryEnd(image) != ArchiveEnd::Sound) return nullptr;
+    auto archive = std::make_unique<OpenArchive>();
+    archive->image = image;
+    archive->memory = std::make_unique<MemoryImage>(
+        MemoryImage{archive->image.constData(), static_cast<std::uint64_t>(archive->image.size())});
+    zlib_filefunc64_def io{};
+    io.zopen64_file = MemoryOpen;
+    io.zread_file = MemoryRead;
+    io.zwrite_file = MemoryWrite;
+    io.ztell64_file = MemoryTell;
+    io.zseek64_file = MemorySeek;
+    io.zclose_file = MemoryClose;
+    io.zerror_file = MemoryError;
+    io.opaque = archive->memory.get();
+    archive->zip = unzOpen2_64("skin archive in memory", &io);
+    return Opened(std::move(archive));
+}
+
+bool InstallArchive(std::unique_ptr<OpenArchive> archive) {
     CurrentArchive() = std::move(archive);
-    return true;
+    return CurrentArchive() != nullptr;
 }
 
 // --- Member lookup and reading ---
@@ -235,8 +272,7 @@ struct MemberEntry {
 // Makes the first entry (in directory order) with the requested name current and gives
 // its directory entry; nothing when no archive is open, the name is not there, or the
 // entry found is one this layer does not read.
-std::optional<MemberEntry> LocateMemberEntry(const QString& name) {
-    OpenArchive* archive = CurrentArchive().get();
+std::optional<MemberEntry> LocateMemberEntry(OpenArchive* archive, const QString& name) {
     if (!archive) return std::nullopt;
     const QByteArray key = MemberKey(name);
     if (key.isEmpty() || key.size() >= kMaxNameBytes) return std::nullopt;
@@ -254,16 +290,16 @@ std::optional<MemberEntry> LocateMemberEntry(const QString& name) {
 }
 
 // The uncompressed size of the member LocateMemberEntry finds.
-std::optional<std::uint32_t> LocateMember(const QString& name) {
-    const std::optional<MemberEntry> entry = LocateMemberEntry(name);
+std::optional<std::uint32_t> LocateMember(OpenArchive* archive, const QString& name) {
+    const std::optional<MemberEntry> entry = LocateMemberEntry(archive, name);
     if (!entry) return std::nullopt;
     return entry->size;
 }
 
 // Inflates the current member into buffer, which holds exactly its size. False when the
 // data ends early or fails its checksum: a damaged member is no member.
-bool InflateCurrent(char* buffer, std::uint32_t size) {
-    unzFile zip = CurrentArchive()->zip;
+bool InflateCurrent(OpenArchive* archive, char* buffer, std::uint32_t size) {
+    unzFile zip = archive->zip;
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     std::uint32_t done = 0;
     bool ok = true;
@@ -314,6 +350,44 @@ QImage Decode(const QByteArray& bytes, int offsetX, int offsetY, int width, int 
     return decoder(bytes, offsetX, offsetY, width, height);
 }
 
+// ReadSkinMemberBytes on the given archive.
+int ReadMemberBytes(OpenArchive* archive, const QString& name, void* buffer, int capacity) {
+    const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
+    const std::optional<std::uint32_t> size = LocateMember(archive, name);
+    if (!size) return 0;
+    const std::uint32_t room = (buffer && capacity > 0) ? static_cast<std::uint32_t>(capacity) : 0;
+    if (room < *size) {
+        if (room >= sizeof(std::uint32_t)) std::memcpy(buffer, &*size, sizeof(std::uint32_t));
+        return -1;
+    }
+    if (!InflateCurrent(archive, static_cast<char*>(buffer), *size)) return 0;
+    return static_cast<int>(*size);
+}
+
+// ReadSkinFileBytes on the given archive, with `looseFile` standing for the loose file.
+std::optional<QByteArray> ReadFileBytes(OpenArchive* archive, const QString& looseFile,
+                                        const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    if (std::optional<QByteArray> loose = ReadLooseFile(looseFile)) return loose;
+    // A member shorter than the size field comes whole with the first call.
+    char head[sizeof(std::uint32_t)] = {};
+    const int first = ReadMemberBytes(archive, name, head, sizeof head);
+    if (first > 0) return QByteArray(head, first);
+    if (first != -1) return std::nullopt;
+    std::uint32_t size = 0;
+    std::memcpy(&size, head, sizeof size);
+    QByteArray bytes;
+    try {
+        bytes.resize(static_cast<qsizetype>(size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (ReadMemberBytes(archive, name, bytes.data(), static_cast<int>(size)) !=
+        static_cast<int>(size))
+        return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
 void CloseSkinArchive() {
@@ -322,30 +396,12 @@ void CloseSkinArchive() {
 
 bool OpenSkinArchive(const QString& path) {
     CloseSkinArchive();
-    if (path.isEmpty() || CheckFileEnd(path) != ArchiveEnd::Sound) return false;
-    auto archive = std::make_unique<OpenArchive>();
-    archive->zip = unzOpen64(QFile::encodeName(path).constData());
-    return InstallArchive(std::move(archive));
+    return InstallArchive(OpenFileArchive(path));
 }
 
 bool OpenSkinArchiveMemory(const QByteArray& image) {
     CloseSkinArchive();
-    if (CheckMemoryEnd(image) != ArchiveEnd::Sound) return false;
-    auto archive = std::make_unique<OpenArchive>();
-    archive->image = image;
-    archive->memory = std::make_unique<MemoryImage>(
-        MemoryImage{archive->image.constData(), static_cast<std::uint64_t>(archive->image.size())});
-    zlib_filefunc64_def io{};
-    io.zopen64_file = MemoryOpen;
-    io.zread_file = MemoryRead;
-    io.zwrite_file = MemoryWrite;
-    io.ztell64_file = MemoryTell;
-    io.zseek64_file = MemorySeek;
-    io.zclose_file = MemoryClose;
-    io.zerror_file = MemoryError;
-    io.opaque = archive->memory.get();
-    archive->zip = unzOpen2_64("skin archive in memory", &io);
-    return InstallArchive(std::move(archive));
+    return InstallArchive(OpenMemoryArchive(image));
 }
 
 bool OpenSkinArchiveResource() {
@@ -378,7 +434,8 @@ QString ReadSkinFileText(const QString& path) {
 
 QByteArray ReadSkinMemberData(const QString& name) {
     const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
-    const std::optional<std::uint32_t> size = LocateMember(name);
+    OpenArchive* archive = CurrentArchive().get();
+    const std::optional<std::uint32_t> size = LocateMember(archive, name);
     if (!size) return {};
     QByteArray bytes;
     try {
@@ -386,7 +443,7 @@ QByteArray ReadSkinMemberData(const QString& name) {
     } catch (const std::bad_alloc&) {
         return {};
     }
-    if (!InflateCurrent(bytes.data(), *size)) return {};
+    if (!InflateCurrent(archive, bytes.data(), *size)) return {};
     return bytes.isNull() ? QByteArray("", 0) : bytes;
 }
 
@@ -407,37 +464,22 @@ QString ReadSkinMemberText(const QString& name) {
 }
 
 int ReadSkinMemberBytes(const QString& name, void* buffer, int capacity) {
-    const StartupTrace::Scope trace(StartupTrace::Phase::Archive);
-    const std::optional<std::uint32_t> size = LocateMember(name);
-    if (!size) return 0;
-    const std::uint32_t room = (buffer && capacity > 0) ? static_cast<std::uint32_t>(capacity) : 0;
-    if (room < *size) {
-        if (room >= sizeof(std::uint32_t)) std::memcpy(buffer, &*size, sizeof(std::uint32_t));
-        return -1;
-    }
-    if (!InflateCurrent(static_cast<char*>(buffer), *size)) return 0;
-    return static_cast<int>(*size);
+    return ReadMemberBytes(CurrentArchive().get(), name, buffer, capacity);
 }
 
 std::optional<QByteArray> ReadSkinFileBytes(const QString& name) {
-    if (name.isEmpty()) return std::nullopt;
-    if (std::optional<QByteArray> loose = ReadLooseFile(SkinFolderFile(name))) return loose;
-    // A member shorter than the size field comes whole with the first call.
-    char head[sizeof(std::uint32_t)] = {};
-    const int first = ReadSkinMemberBytes(name, head, sizeof head);
-    if (first > 0) return QByteArray(head, first);
-    if (first != -1) return std::nullopt;
-    std::uint32_t size = 0;
-    std::memcpy(&size, head, sizeof size);
-    QByteArray bytes;
-    try {
-        bytes.resize(static_cast<qsizetype>(size));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    if (ReadSkinMemberBytes(name, bytes.data(), static_cast<int>(size)) != static_cast<int>(size))
-        return std::nullopt;
-    return bytes;
+    return ReadFileBytes(CurrentArchive().get(), SkinFolderFile(name), name);
+}
+
+CSkinFileReader::CSkinFileReader() : m_looseFolder(SkinFolderFile(QString())) {
+    if (const OpenArchive* open = CurrentArchive().get())
+        m_archive = open->path.isEmpty() ? OpenMemoryArchive(open->image) : OpenFileArchive(open->path);
+}
+
+CSkinFileReader::~CSkinFileReader() = default;
+
+std::optional<QByteArray> CSkinFileReader::Read(const QString& name) {
+    return ReadFileBytes(m_archive.get(), m_looseFolder + name, name);
 }
 
 QString SetSkinFolder(const QString& folder) {
@@ -460,7 +502,7 @@ QByteArray SkinFileStamp(const QString& name) {
         return QByteArrayLiteral("loose ") + QFile::encodeName(loose.absoluteFilePath()) + ' ' +
                QCryptographicHash::hash(*bytes, QCryptographicHash::Blake2b_256).toHex();
     }
-    const std::optional<MemberEntry> member = LocateMemberEntry(name);
+    const std::optional<MemberEntry> member = LocateMemberEntry(CurrentArchive().get(), name);
     if (!member) return {};
     return QByteArrayLiteral("member ") + MemberKey(name).toUpper() + ' ' +
            QByteArray::number(member->size) + ' ' + QByteArray::number(member->crc, 16);
@@ -469,7 +511,7 @@ QByteArray SkinFileStamp(const QString& name) {
 bool SkinFileExists(const QString& name) {
     if (name.isEmpty()) return false;
     if (QFileInfo(LoosePath(SkinFolderFile(name))).isFile()) return true;
-    return LocateMember(name).has_value();
+    return LocateMember(CurrentArchive().get(), name).has_value();
 }
 
 SkinPictureDecoder SetSkinPictureDecoder(SkinPictureDecoder decoder) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Members whose declared size is larger than this are never read.
@@ -79,6 +80,27 @@ bool SkinFileExists(const QString& name);
 // else the archive member of that name, asked for its size and then read in one piece
 // through the two-call protocol above. nullopt when neither can be read whole.
 std::optional<QByteArray> ReadSkinFileBytes(const QString& name);
+
+struct OpenArchive;
+
+// Reading the open skin's files on another thread: a reader of its own on the same archive
+// (the same file, or the same bytes in memory) and the same loose folder, so that the thread
+// reading with it and the one that opened the skin never share a reader.
+class CSkinFileReader {
+public:
+    // Made where the skin was opened; with no archive open it reads loose files only.
+    CSkinFileReader();
+    ~CSkinFileReader();
+    CSkinFileReader(const CSkinFileReader&) = delete;
+    CSkinFileReader& operator=(const CSkinFileReader&) = delete;
+
+    // As ReadSkinFileBytes, on the one thread that uses the reader.
+    std::optional<QByteArray> Read(const QString& name);
+
+private:
+    std::unique_ptr<OpenArchive> m_archive;
+    QString m_looseFolder;  // with its trailing separator
+};
 
 // Text conversion of file and member contents: the bytes up to the first zero byte,
 // decoded with the system's locale codec. A leading UTF-8 byte-order mark is dropped.

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QResource>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "resources/ZipFixtures.h"
 #include "skinning/resources/SkinArchive.h"
@@ -109,6 +112,36 @@ TEST_P(ArchiveLookupTest, SizeProtocolNeverWritesPastTheBuffer) {
     }
     char four[4];
     EXPECT_EQ(ReadSkinMemberBytes("missing.bin", four, 4), 0);
+}
+
+// A reader made for another thread reads the same members as the program's own reading,
+// at the same time, and goes on reading once the program has closed its archive.
+TEST_P(ArchiveLookupTest, AReaderOfItsOwnReadsWhileTheProgramReadsToo) {
+    const std::pair<QString, QByteArray> members[] = {
+        {QStringLiteral("Folder\\pic.png"), Filler(3000)},
+        {QStringLiteral("big.bin"), Filler(1000)},
+        {QStringLiteral("stored.bin"), Filler(1000)},
+        {QStringLiteral("skin.xml"), "<xml/>"},
+    };
+    auto reader = std::make_unique<CSkinFileReader>();
+    std::atomic<int> wrong{0};
+    std::thread other([&] {
+        for (int round = 0; round < 200; ++round)
+            for (const auto& [name, bytes] : members)
+                if (reader->Read(name) != bytes) ++wrong;
+    });
+    int wrongHere = 0;
+    for (int round = 0; round < 200; ++round)
+        for (const auto& [name, bytes] : members)
+            if (ReadSkinFileBytes(name) != bytes) ++wrongHere;
+    other.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongHere, 0);
+
+    CloseSkinArchive();
+    EXPECT_EQ(reader->Read(QStringLiteral("big.bin")), Filler(1000));
+    EXPECT_EQ(reader->Read(QStringLiteral("missing.bin")), std::nullopt);
+    EXPECT_EQ(CSkinFileReader().Read(QStringLiteral("big.bin")), std::nullopt);  // none open
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, ArchiveLookupTest, ::testing::Bool(),
@@ -339,9 +372,11 @@ TEST(SkinSources, FilesTheSkinNamesComeWholeFromTheLooseFolderThenTheArchive) {
         {"beside.ttf", std::nullopt},  // never from the current folder itself
         {"", std::nullopt},
     };
+    CSkinFileReader reader;  // for another thread: the same loose folder and archive
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadSkinFileBytes(QString::fromLatin1(c.name)), c.bytes);
+        EXPECT_EQ(reader.Read(QString::fromLatin1(c.name)), c.bytes);
     }
     CloseSkinArchive();
     EXPECT_EQ(ReadSkinFileBytes("both.ttf"), QByteArray("loose bytes"));
