@@ -69,9 +69,11 @@ int ScaledAlpha(int alpha, unsigned percent) {
 void DesaturatePicture(QImage* picture) {
     if (!picture || picture->isNull()) return;
     EnsureArgb32(picture);
-    for (int y = 0; y < picture->height(); ++y) {
+    const int width = picture->width();
+    const int height = picture->height();
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture->scanLine(y));
-        for (int x = 0; x < picture->width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int grey = DesaturatedGrey(row[x]);
             row[x] = qRgba(grey, grey, grey, qAlpha(row[x]));
         }
@@ -84,9 +86,11 @@ void SetPictureOpacity(QImage* picture, unsigned percent) {
     // Only 256 alphas exist: work each out once.
     int table[256];
     for (int a = 0; a < 256; ++a) table[a] = ScaledAlpha(a, percent);
-    for (int y = 0; y < picture->height(); ++y) {
+    const int width = picture->width();
+    const int height = picture->height();
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture->scanLine(y));
-        for (int x = 0; x < picture->width(); ++x)
+        for (int x = 0; x < width; ++x)
             row[x] = (row[x] & 0x00FFFFFFu) | (QRgb(table[qAlpha(row[x])]) << 24);
     }
 }

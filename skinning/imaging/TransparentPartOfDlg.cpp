@@ -8,9 +8,11 @@
 namespace {
 
 bool HasOverlayPixel(const QImage& picture) {
-    for (int y = 0; y < picture.height(); ++y) {
+    const int width = picture.width();
+    const int height = picture.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (row[x] != 0 && !IsRegionPixel(qAlpha(row[x]))) return true;
     }
     return false;
@@ -23,9 +25,11 @@ QImage MakeOverlayPicture(const QImage& picture) {
     // Most windows are opaque: no copy of their picture for an overlay that shows nothing.
     if (picture.format() == QImage::Format_ARGB32 && !HasOverlayPixel(picture)) return {};
     QImage overlay = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < overlay.height(); ++y) {
+    const int width = overlay.width();
+    const int height = overlay.height();
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(overlay.scanLine(y));
-        for (int x = 0; x < overlay.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (IsRegionPixel(qAlpha(row[x]))) row[x] = 0;
     }
     return overlay;
