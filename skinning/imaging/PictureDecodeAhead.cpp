@@ -26,8 +26,7 @@ std::vector<std::pair<QByteArray, int>> FilesNamedBy(const QString& skinText,
     // Only a look for file names: the build parses, checks and reports.
     pugi::xml_document document;
     const QByteArray utf8 = CSkinDocument::TextBytes(skinText);
-    if (!document.load_buffer(utf8.constData(), size_t(utf8.size()), SkinParseOptions()))
-        return {};
+    if (!document.load_buffer(utf8.constData(), size_t(utf8.size()), SkinParseOptions())) return {};
     std::vector<std::pair<QByteArray, int>> files;
     constexpr size_t kNotRead = size_t(-1);
     std::map<QString, size_t> seen;  // by name: the file's place in files, or kNotRead

@@ -90,9 +90,9 @@ int ZCALLBACK MemoryError(voidpf, voidpf) {
     return 0;
 }
 
-// --- The one open archive ---
-
 }  // namespace
+
+// --- The one open archive (and the readers' own: CSkinFileReader holds one) ---
 
 struct OpenArchive {
     unzFile zip = nullptr;
@@ -473,7 +473,8 @@ std::optional<QByteArray> ReadSkinFileBytes(const QString& name) {
 
 CSkinFileReader::CSkinFileReader() : m_looseFolder(SkinFolderFile(QString())) {
     if (const OpenArchive* open = CurrentArchive().get())
-        m_archive = open->path.isEmpty() ? OpenMemoryArchive(open->image) : OpenFileArchive(open->path);
+        m_archive =
+            open->path.isEmpty() ? OpenMemoryArchive(open->image) : OpenFileArchive(open->path);
 }
 
 CSkinFileReader::~CSkinFileReader() = default;

@@ -414,11 +414,11 @@ TEST_F(TextureFiles, PictureDecodedAheadGoesAloneToTheLastElementNamingIt) {
     opaque.fill(0xFF336699u);
     for (const char* name : {"a.png", "same.png"})
         ASSERT_TRUE(opaque.save(m_dir.Path(QStringLiteral("skin/") + QLatin1String(name)), "PNG"));
-    DecodeSkinPicturesAhead(QStringLiteral(
-        "<xml><texture><file><filename>a.png</filename></file></texture>"
-        "<texture><file><filename>a.png</filename></file></texture>"
-        "<texture><file><filename>same.png</filename></file></texture>"
-        "<texture><file><filename>a.png</filename></file></texture></xml>"));
+    DecodeSkinPicturesAhead(
+        QStringLiteral("<xml><texture><file><filename>a.png</filename></file></texture>"
+                       "<texture><file><filename>a.png</filename></file></texture>"
+                       "<texture><file><filename>same.png</filename></file></texture>"
+                       "<texture><file><filename>a.png</filename></file></texture></xml>"));
     const QByteArray bytes = *ReadSkinFileBytes(QStringLiteral("a.png"));
     ASSERT_EQ(bytes, *ReadSkinFileBytes(QStringLiteral("same.png")));
     const QImage expected = DecodePictureBytes(bytes).convertToFormat(QImage::Format_ARGB32);
@@ -433,12 +433,12 @@ TEST_F(TextureFiles, PictureDecodedAheadGoesAloneToTheLastElementNamingIt) {
     {
         const QImage first = take();
         QImage second = take();
-        EXPECT_FALSE(second.isDetached());  // shared by both and kept for the third
+        EXPECT_FALSE(second.isDetached());   // shared by both and kept for the third
         second.setPixel(0, 0, 0xFF000000u);  // drawing on one leaves the others
         EXPECT_EQ(first, expected);
     }
     const QImage last = take();
-    EXPECT_TRUE(last.isDetached());  // nobody else holds it: drawing on it copies nothing
+    EXPECT_TRUE(last.isDetached());    // nobody else holds it: drawing on it copies nothing
     EXPECT_TRUE(take().isDetached());  // same.png's only take
     EXPECT_FALSE(SkinPictureDecodedAhead(bytes));
     // The build still reads the file, decoding it itself.
