@@ -79,13 +79,14 @@ void Trim(const QString& folder) {
 }
 
 // The program's build, which makes the entries, and the Qt it runs on, which draws them:
-// another build or another Qt finds none of the entries of this one.
+// another build or another Qt finds none of the entries of this one. Known before Qt
+// starts, as the read-ahead needs it then.
 const QByteArray& ProgramStamp() {
     static const QByteArray stamp = [] {
-        QByteArray text = QByteArray("Qt ") + qVersion();
-        if (QCoreApplication::instance())
-            text += ' ' + FileStamp(QFileInfo(QCoreApplication::applicationFilePath()));
-        return text;
+        QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (program.isEmpty() && QCoreApplication::instance())
+            program = QCoreApplication::applicationFilePath();
+        return QByteArray("Qt ") + qVersion() + ' ' + FileStamp(QFileInfo(program));
     }();
     return stamp;
 }
@@ -112,6 +113,10 @@ void CSkinCacheKey::Add(std::int64_t number) {
 
 QByteArray CSkinCacheKey::Name() const {
     return m_hash.result().toHex();
+}
+
+QByteArray SkinCacheProgramMark() {
+    return CSkinCacheKey("program").Name();
 }
 
 bool ReadSkinCacheAhead(const QString& folder) {

@@ -42,10 +42,15 @@ private:
     QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
 };
 
+// What tells this build of the program (and the Qt it runs on) from others, as every key
+// does: a list of entries to read ahead that another build wrote names none of this one's.
+QByteArray SkinCacheProgramMark();
+
 // Starts reading, on a worker thread, the entries of `folder` that the last start used
 // (the first thing a start does; Qt and the window system start meanwhile). Lookups once
 // the cache is installed on that folder take them from there. The next flush ends it.
-// False when the last start left no list there (a first start).
+// False when the last start left no list there, or another build of the program did (a
+// first start, or the first after an update).
 bool ReadSkinCacheAhead(const QString& folder);
 
 // Turns the cache on with entries in `folder` (made when missing, when the first entry is

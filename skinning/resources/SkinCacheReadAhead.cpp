@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/DurableFile.h"
+#include "skinning/resources/SkinCache.h"
 
 namespace {
 
@@ -22,11 +23,19 @@ bool IsTextureEntryName(QStringView name) {
            });
 }
 
+// The list's first line: the program build that wrote it, whose entries it names.
+QByteArray ProgramLine() {
+    return "program " + SkinCacheProgramMark();
+}
+
 QStringList ReadList(const QString& folder) {
     QFile file(SkinCacheReadAheadList(folder));
     if (!file.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> lines = file.read(kMaxListBytes).split('\n');
+    // Another build's entries are never found: the start is a first start for this one.
+    if (lines.isEmpty() || lines.takeFirst() != ProgramLine()) return {};
     QStringList listed;
-    for (const QByteArray& line : file.read(kMaxListBytes).split('\n')) {
+    for (const QByteArray& line : lines) {
         const QString name = QString::fromLatin1(line.trimmed());
         const QString path = folder + QLatin1Char('/') + name;
         if (IsTextureEntryName(name) && listed.size() < kMaxListed && !listed.contains(path))
@@ -86,7 +95,7 @@ CSkinCacheReadAhead::Taken CSkinCacheReadAhead::Take(const QString& path) {
 }
 
 void WriteSkinCacheReadAheadList(const QString& folder, const QStringList& entries) {
-    QByteArray text;
+    QByteArray text = ProgramLine() + '\n';
     int count = 0;
     for (const QString& path : entries) {
         const QString name = path.mid(folder.size() + 1);

@@ -404,12 +404,15 @@ TEST_F(SkinCacheFolder, AStartReadsAheadTheEntriesTheLastStartUsed) {
     FlushSkinCache();
     QFile list(SkinCacheReadAheadList(Folder()));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    EXPECT_EQ(list.readAll(), Key("b") + ".texture\n" + Key("a") + ".texture\n")
-        << "the entries looked for, in the order they were";
+    const QByteArray programLine = "program " + SkinCacheProgramMark() + "\n";
+    const QByteArray names = Key("b") + ".texture\n" + Key("a") + ".texture\n";
+    EXPECT_EQ(list.readAll(), programLine + names)
+        << "this build, then the entries looked for, in the order they were";
+    list.close();
 
     // The next start.
     InstallSkinCache({});
-    ReadSkinCacheAhead(Folder());
+    EXPECT_TRUE(ReadSkinCacheAhead(Folder()));
     InstallSkinCache(Folder());
     const std::optional<CachedTexture> a = FindCachedTexture(Key("a"));
     ASSERT_TRUE(a);
@@ -431,6 +434,20 @@ TEST_F(SkinCacheFolder, AStartReadsAheadTheEntriesTheLastStartUsed) {
     InstallSkinCache(Folder());
     EXPECT_FALSE(FindCachedTexture(Key("b")));
     FlushSkinCache();
+
+    // A list another build of the program wrote (before an update) names entries this build
+    // never finds: its start is a first start, with nothing read ahead.
+    for (const QByteArray& other :
+         {QByteArray("program 0123\n") + names, names, QByteArray(), programLine.chopped(2)}) {
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(other);
+        list.close();
+        InstallSkinCache({});
+        EXPECT_FALSE(ReadSkinCacheAhead(Folder())) << other.toStdString();
+        InstallSkinCache(Folder());
+        EXPECT_TRUE(FindCachedTexture(Key("a"))) << "read as a start without a list reads it";
+        FlushSkinCache();
+    }
 }
 
 TEST_F(SkinCacheFolder, TheReadAheadListNamesOnlyEntriesOfItsFolder) {
@@ -438,11 +455,11 @@ TEST_F(SkinCacheFolder, TheReadAheadListNamesOnlyEntriesOfItsFolder) {
     const QString entry = QString::fromLatin1(Key("x")) + QStringLiteral(".texture");
     QFile list(SkinCacheReadAheadList(Folder()));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write("../" + entry.toLatin1() + "\n/etc/passwd\n" + entry.toLatin1() + "\n" +
-               entry.toLatin1() + "\n" + Key("y") + ".wellformed\nABC.texture\n\n" +
-               QByteArray(15, 'a') + ".texture\n" + QByteArray(129, 'a') + ".texture\n" +
-               QByteArray(20, 'a') + "g.texture\n" + QByteArray(20, 'a') + ".texture.texture\n" +
-               "0123456789abcdef.texture\n");
+    list.write("program " + SkinCacheProgramMark() + "\n../" + entry.toLatin1() +
+               "\n/etc/passwd\n" + entry.toLatin1() + "\n" + entry.toLatin1() + "\n" + Key("y") +
+               ".wellformed\nABC.texture\n\n" + QByteArray(15, 'a') + ".texture\n" +
+               QByteArray(129, 'a') + ".texture\n" + QByteArray(20, 'a') + "g.texture\n" +
+               QByteArray(20, 'a') + ".texture.texture\n" + "0123456789abcdef.texture\n");
     list.close();
     CSkinCacheReadAhead ahead(Folder());
     const QString path = Folder() + QLatin1Char('/') + entry;
