@@ -50,7 +50,7 @@ void DrawPicturePart(QPainter* painter, QPoint at, const QImage& picture, const 
 
 void EnsureArgb32(QImage* picture) {
     if (picture && !picture->isNull() && picture->format() != QImage::Format_ARGB32)
-        *picture = picture->convertToFormat(QImage::Format_ARGB32);
+        picture->convertTo(QImage::Format_ARGB32);
 }
 
 int DesaturatedGrey(QRgb pixel) {

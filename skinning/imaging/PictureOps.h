@@ -63,7 +63,9 @@ QImage ResizeCanvas(const QImage& picture, int width, int height, CanvasAnchor h
 // Where the old picture lands along one axis.
 int AnchoredPosition(int newSize, int oldSize, CanvasAnchor anchor);
 
-// Makes sure the picture is a 32-bit straight-alpha picture.
+// Makes sure the picture is a 32-bit straight-alpha picture: converted in place where the
+// formats allow, and left alone when it is one already (not copied, as converting a picture
+// shared with others would be).
 void EnsureArgb32(QImage* picture);
 
 // A new picture filled with `fill`; null for a size of 0 or less, or one beyond

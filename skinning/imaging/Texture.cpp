@@ -116,16 +116,9 @@ void NotePartners(pugi::xml_node fileElement, const QString& file) {
     }
 }
 
-// The picture in the form textures are made in: converted in place where the formats allow,
-// and left alone (not copied, as converting a picture shared with others would) when it is
-// in that form already.
-void ToArgb32(QImage* picture) {
-    if (picture->format() != QImage::Format_ARGB32) picture->convertTo(QImage::Format_ARGB32);
-}
-
 // A picture without a colour space or resolution of its own, as one made anew.
 QImage PlainPicture(QImage picture) {
-    ToArgb32(&picture);
+    EnsureArgb32(&picture);
     const QImage fresh(1, 1, QImage::Format_ARGB32);
     picture.setDotsPerMeterX(fresh.dotsPerMeterX());
     picture.setDotsPerMeterY(fresh.dotsPerMeterY());
@@ -245,7 +238,7 @@ QImage DecodeTexture(const QByteArray& bytes, int offsetX, int offsetY, int widt
     if (bytes.isEmpty()) return {};
     const StartupTrace::Scope trace(StartupTrace::Phase::PictureDecoding);
     QImage decoded = ReadPicture(bytes);
-    ToArgb32(&decoded);
+    EnsureArgb32(&decoded);
     if (decoded.isNull()) return {};
     if (width == 0) width = decoded.width();
     if (height == 0) height = decoded.height();
