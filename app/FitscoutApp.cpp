@@ -7,6 +7,7 @@
 #include "platform/FontWarmUp.h"
 #include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureDecodeAhead.h"
+#include "skinning/resources/ShippedTextures.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
 #include "skinning/resources/SkinDocument.h"
@@ -22,10 +23,10 @@ QString SkinCacheFolder() {
 void CFitscoutApp::StartEarlyWork() {
     // While Qt starts, the pictures the last start read from the skin cache are read again;
     // a start without them reads the font configuration for the texts it will draw, and
-    // decodes the skin's pictures meanwhile.
+    // decodes the skin's pictures meanwhile, unless the program carries the skin's pictures.
     const bool cached = ReadSkinCacheAhead(SkinCacheFolder());
     m_skinText = OpenSkinAndReadText();
-    if (cached) return;
+    if (cached || ShippedTextures().IsMadeFor(m_skinText)) return;
     StartFontConfigurationWarmUp();
     DecodeSkinPicturesAhead(m_skinText);
 }

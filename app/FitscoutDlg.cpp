@@ -13,6 +13,7 @@
 #include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/LocalizedStrings.h"
+#include "skinning/resources/ShippedTextures.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
 
@@ -70,6 +71,7 @@ bool CFitscoutDlg::OnInitDialog() {
         FlushSkinCache();
         FlushRegionCache();
         DropSkinPicturesDecodedAhead();
+        ShippedTextures().ReleasePages();
     });
     return true;
 }

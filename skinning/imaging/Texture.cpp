@@ -15,6 +15,7 @@
 #include "skinning/imaging/PicturePartners.h"
 #include "skinning/imaging/TextureKey.h"
 #include "skinning/resources/InheritRule.h"
+#include "skinning/resources/ShippedTextures.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinCache.h"
 #include "skinning/resources/SkinMessage.h"
@@ -296,11 +297,16 @@ struct MadeTexture {
     bool told = false;
 };
 
-// The skin cache's key of a texture element with its bases: nothing when it cannot be
-// kept (see TextureCacheKey).
-struct TextureKey {
-    std::optional<QByteArray> name;
+// The keys of a texture element with its bases: nothing when its picture cannot be kept
+// (see TextureCacheKeys).
+struct TextureKeyChain {
+    std::optional<TextureKeys> keys;
 };
+
+MadeTextureSink& Sink() {
+    static MadeTextureSink sink;
+    return sink;
+}
 
 qint64 SkinLoadBytes(const MadeTexture& texture) {
     return texture.picture.sizeInBytes();
@@ -308,23 +314,35 @@ qint64 SkinLoadBytes(const MadeTexture& texture) {
 
 }  // namespace
 
+void SetMadeTextureSink(MadeTextureSink sink) {
+    Sink() = std::move(sink);
+}
+
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
     InstallTextureDecoder();
     // The skin checker must see every picture made, and every note it gives.
-    std::optional<QByteArray> key;
-    if (SkinCacheInstalled() && !SkinListening()) {
-        key = LoadSharedWithInherit<TextureKey>(
-                  element, kTextureChain, FindTextureBase,
-                  [](pugi::xml_node own, const TextureKey* base) {
-                      return TextureKey{TextureCacheKey(own, base ? &base->name : nullptr)};
-                  })
-                  .name;
+    std::optional<TextureKeys> keys;
+    if ((SkinCacheInstalled() || !ShippedTextures().IsEmpty() || Sink()) && !SkinListening()) {
+        keys = LoadSharedWithInherit<TextureKeyChain>(
+                   element, kTextureChain, FindTextureBase,
+                   [](pugi::xml_node own, const TextureKeyChain* base) {
+                       return TextureKeyChain{TextureCacheKeys(own, base ? &base->keys : nullptr)};
+                   })
+                   .keys;
     }
-    if (key) {
-        if (std::optional<CachedTexture> cached = FindCachedTexture(*key)) {
-            if (drawnTexts) *drawnTexts += cached->drawnTexts;
-            cached->picture.setDevicePixelRatio(PictureRatio());  // the key holds the ratio
-            return std::move(cached->picture);
+    // The pictures the program carries first: they stand for the skin cache's on every
+    // machine.
+    std::optional<QByteArray> cacheKey;
+    if (keys) {
+        std::optional<CachedTexture> found = ShippedTextures().Find(keys->content);
+        if (!found && SkinCacheInstalled()) {
+            cacheKey = keys->OfThisMachine();
+            found = FindCachedTexture(*cacheKey);
+        }
+        if (found) {
+            if (drawnTexts) *drawnTexts += found->drawnTexts;
+            found->picture.setDevicePixelRatio(PictureRatio());  // the key holds the ratio
+            return std::move(found->picture);
         }
     }
     // Each element starts from the picture the one below it made.
@@ -339,7 +357,10 @@ QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
             return texture;
         });
     // A picture that came with a message is made again next time, message and all.
-    if (key && !made.told) KeepTexture(*key, made.picture, made.drawnTexts);
+    if (keys && !made.told) {
+        if (cacheKey) KeepTexture(*cacheKey, made.picture, made.drawnTexts);
+        if (Sink()) Sink()(*keys, made.picture, made.drawnTexts);
+    }
     if (drawnTexts) *drawnTexts += made.drawnTexts;
     return made.picture;
 }

@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 #include <pugixml.hpp>
 
 #include "platform/DrawnText.h"
+#include "skinning/imaging/TextureKey.h"
 
 // The image file in `bytes` (any format Qt reads), cropped to the rectangle (offsetX,
 // offsetY, width, height); a width or height of 0 stands for the image's own. Parts of the
@@ -44,6 +46,13 @@ void InstallTextureDecoder();
 // first) are added to *drawnTexts when given, in the order they are drawn, each with the
 // box it shows in on the picture.
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts = nullptr);
+
+// Receives every picture LoadTexture makes that a cache may keep (one that came without a
+// message), with its keys, while it is set: the build's maker of the pictures the program
+// carries (ShippedTextures.h) takes them so. Null: none.
+using MadeTextureSink =
+    std::function<void(const TextureKeys& keys, const QImage& picture, const DrawnTexts& texts)>;
+void SetMadeTextureSink(MadeTextureSink sink);
 
 // A width x height picture of the placeholder: red forward-diagonal hatch lines on black
 // of alpha 1. Null when width or height is 0.

@@ -51,12 +51,19 @@ void AddPictureFile(CSkinCacheKey* key, const QString& fileName, const QByteArra
 
 }  // namespace
 
-std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
-                                          const std::optional<QByteArray>* baseKey) {
-    if (baseKey && !*baseKey) return std::nullopt;
-    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
+QByteArray TextureKeys::OfThisMachine() const {
     CSkinCacheKey key("texture");
-    key.Add(baseKey ? **baseKey : QByteArray());
+    key.Add(content);
+    if (drawsText) key.Add(FontSettingsStamp());
+    return key.Name();
+}
+
+std::optional<TextureKeys> TextureCacheKeys(pugi::xml_node element,
+                                            const std::optional<TextureKeys>* base) {
+    if (base && !*base) return std::nullopt;
+    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
+    CSkinCacheKey key = CSkinCacheKey::OfContent("texture");
+    key.Add(base ? (*base)->content : QByteArray());
     const qreal ratio = PictureRatio();
     key.Add(std::int64_t(std::lround(ratio * 1000)));
     AddElement(&key, element);
@@ -69,7 +76,7 @@ std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
             AddPictureFile(&key, fileName, stamp, ratio);
         }
     }
-    bool drawsText = false;
+    bool drawsText = base && (*base)->drawsText;
     const pugi::xml_node adjust = XmlSelectSingleNode(element, "adjust");
     for (pugi::xml_node op = adjust.first_child(); op; op = op.next_sibling()) {
         if (op.type() != pugi::node_element) continue;
@@ -84,6 +91,5 @@ std::optional<QByteArray> TextureCacheKey(pugi::xml_node element,
         AddFont(&key, TextOperationFont(op));
         key.Add(ReadTranslatableText(op, "string"));
     }
-    if (drawsText) key.Add(FontSettingsStamp());
-    return key.Name();
+    return TextureKeys{key.Name(), drawsText};
 }

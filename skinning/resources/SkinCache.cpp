@@ -93,9 +93,15 @@ const QByteArray& ProgramStamp() {
 
 }  // namespace
 
-CSkinCacheKey::CSkinCacheKey(const char* kind) {
+CSkinCacheKey::CSkinCacheKey(const char* kind) : CSkinCacheKey(kind, true) {}
+
+CSkinCacheKey::CSkinCacheKey(const char* kind, bool ofThisBuild) {
     Add(QByteArrayView(kind));
-    Add(ProgramStamp());
+    if (ofThisBuild) Add(ProgramStamp());
+}
+
+CSkinCacheKey CSkinCacheKey::OfContent(const char* kind) {
+    return CSkinCacheKey(kind, false);
 }
 
 void CSkinCacheKey::Add(QByteArrayView bytes) {

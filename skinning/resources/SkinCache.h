@@ -30,7 +30,11 @@
 // different sequences of pieces never give the same key.
 class CSkinCacheKey {
 public:
+    // A key of this build of the program (and the Qt it runs on): another build finds none
+    // of its entries.
     explicit CSkinCacheKey(const char* kind);
+    // A key of what is fed to it alone, the same in every build.
+    static CSkinCacheKey OfContent(const char* kind);
     void Add(QByteArrayView bytes);
     void Add(const QByteArray& bytes) { Add(QByteArrayView(bytes)); }
     void Add(const QString& text);
@@ -39,6 +43,8 @@ public:
     QByteArray Name() const;
 
 private:
+    CSkinCacheKey(const char* kind, bool ofThisBuild);
+
     QCryptographicHash m_hash{QCryptographicHash::Blake2b_256};
 };
 

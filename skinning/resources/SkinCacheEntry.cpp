@@ -4,10 +4,12 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include <QFile>
+#include <QIODevice>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/DurableFile.h"
 #include "platform/PictureMemory.h"
@@ -58,7 +60,7 @@ private:
 // Reads exactly `size` bytes into `into`, adding them to the checksum when given. Large
 // reads go in pieces: the system copies 64 KiB pieces many times faster than one long
 // read, and each piece is checked while it is still in the processor's cache.
-bool ReadExactly(QFile* file, void* into, qint64 size, CEntryChecksum* checksum = nullptr) {
+bool ReadExactly(QIODevice* file, void* into, qint64 size, CEntryChecksum* checksum = nullptr) {
     constexpr qint64 kPiece = 64 * 1024;
     auto* bytes = static_cast<char*>(into);
     for (qint64 done = 0; done < size;) {
@@ -72,7 +74,13 @@ bool ReadExactly(QFile* file, void* into, qint64 size, CEntryChecksum* checksum 
 
 }  // namespace
 
-std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
+namespace {
+
+// Reads an entry's header and texts from `file`, and its pixels with readPixels: from the
+// same file after the texts when pixelsFollow, else from elsewhere.
+using PixelReader = std::function<bool(uchar* into, qint64 bytes, CEntryChecksum* checksum)>;
+std::optional<CachedTexture> ReadEntry(QIODevice* file, bool pixelsFollow,
+                                       const PixelReader& readPixels) {
     TextureHeader header{};
     if (!ReadExactly(file, &header, sizeof header)) return std::nullopt;
     if (std::memcmp(header.magic, kTextureMagic, sizeof kTextureMagic) != 0) return std::nullopt;
@@ -81,14 +89,14 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
         std::uint64_t(header.width) * header.height > std::uint64_t(kSkinCacheMaxPictureBytes / 4))
         return std::nullopt;
     const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
-
+    const qint64 pixelsInFile = pixelsFollow ? pictureBytes : 0;
     CachedTexture texture;
     CEntryChecksum checksum;
     const qint64 size = file->size();
     for (std::uint32_t i = 0; i < header.textCount; ++i) {
         std::uint32_t units = 0;
         if (!ReadExactly(file, &units, sizeof units, &checksum)) return std::nullopt;
-        if (file->pos() + qint64(units) * 2 + pictureBytes > size) return std::nullopt;
+        if (file->pos() + qint64(units) * 2 + pixelsInFile > size) return std::nullopt;
         QString text(qsizetype(units), Qt::Uninitialized);
         std::int32_t box[4] = {};
         if (!ReadExactly(file, text.data(), qint64(units) * 2, &checksum) ||
@@ -102,40 +110,79 @@ std::optional<CachedTexture> ReadTextureEntry(QFile* file) {
             return std::nullopt;
         texture.drawnTexts.append({text, shown});
     }
-    if (file->pos() + pictureBytes != size) return std::nullopt;
+    if (file->pos() + pixelsInFile != size) return std::nullopt;
     texture.picture =
         MakePicturePrepared(int(header.width), int(header.height), QImage::Format_ARGB32);
     if (texture.picture.isNull() || texture.picture.sizeInBytes() != pictureBytes ||
-        !ReadExactly(file, texture.picture.bits(), pictureBytes, &checksum) ||
-        !checksum.Matches(header))
+        !readPixels(texture.picture.bits(), pictureBytes, &checksum) || !checksum.Matches(header))
         return std::nullopt;
     return texture;
 }
 
-bool WriteTextureEntry(const QString& path, const QImage& picture, const DrawnTexts& drawnTexts) {
+}  // namespace
+
+std::optional<CachedTexture> ReadTextureEntry(QIODevice* file) {
+    return ReadEntry(file, true, [file](uchar* into, qint64 bytes, CEntryChecksum* checksum) {
+        return ReadExactly(file, into, bytes, checksum);
+    });
+}
+
+std::optional<CachedTexture> ReadTextureEntry(QIODevice* head, const PixelFiller& fillPixels) {
+    return ReadEntry(head, false,
+                     [&fillPixels](uchar* into, qint64 bytes, CEntryChecksum* checksum) {
+                         if (!fillPixels(into, bytes)) return false;
+                         checksum->Add(into, bytes);
+                         return true;
+                     });
+}
+
+namespace {
+
+// An entry in three parts: its header, its texts, and the picture's pixels, shared with it.
+struct EntryParts {
+    TextureHeader header{};
     QByteArray texts;
+    QByteArrayView pixels;
+
+    std::vector<QByteArrayView> Views() const {
+        return {QByteArrayView(reinterpret_cast<const char*>(&header), sizeof header), texts,
+                pixels};
+    }
+};
+
+EntryParts MakeEntry(const QImage& picture, const DrawnTexts& drawnTexts) {
+    EntryParts entry;
     for (const DrawnText& drawn : drawnTexts) {
         const auto units = std::uint32_t(drawn.text.size());
         const std::int32_t box[4] = {drawn.box.left(), drawn.box.top(), drawn.box.width(),
                                      drawn.box.height()};
-        texts.append(reinterpret_cast<const char*>(&units), sizeof units);
-        texts.append(reinterpret_cast<const char*>(drawn.text.constData()), qsizetype(units) * 2);
-        texts.append(reinterpret_cast<const char*>(box), sizeof box);
+        entry.texts.append(reinterpret_cast<const char*>(&units), sizeof units);
+        entry.texts.append(reinterpret_cast<const char*>(drawn.text.constData()),
+                           qsizetype(units) * 2);
+        entry.texts.append(reinterpret_cast<const char*>(box), sizeof box);
     }
     // Rows of 32-bit pixels are never padded: the picture is one block.
-    const QByteArrayView pixels(reinterpret_cast<const char*>(picture.constBits()),
-                                picture.sizeInBytes());
-    TextureHeader header{};
-    std::memcpy(header.magic, kTextureMagic, sizeof kTextureMagic);
-    header.width = std::uint32_t(picture.width());
-    header.height = std::uint32_t(picture.height());
-    header.textCount = std::uint32_t(drawnTexts.size());
+    entry.pixels =
+        QByteArrayView(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+    std::memcpy(entry.header.magic, kTextureMagic, sizeof kTextureMagic);
+    entry.header.width = std::uint32_t(picture.width());
+    entry.header.height = std::uint32_t(picture.height());
+    entry.header.textCount = std::uint32_t(drawnTexts.size());
     CEntryChecksum checksum;
-    checksum.Add(texts.constData(), texts.size());
-    checksum.Add(pixels.data(), pixels.size());
-    checksum.Into(&header);
-    return WriteFileDurably(
-        path,
-        {QByteArrayView(reinterpret_cast<const char*>(&header), sizeof header), texts, pixels});
+    checksum.Add(entry.texts.constData(), entry.texts.size());
+    checksum.Add(entry.pixels.data(), entry.pixels.size());
+    checksum.Into(&entry.header);
+    return entry;
 }
 
+}  // namespace
+
+bool WriteTextureEntry(const QString& path, const QImage& picture, const DrawnTexts& drawnTexts) {
+    return WriteFileDurably(path, MakeEntry(picture, drawnTexts).Views());
+}
+
+QByteArray TextureEntryHead(const QImage& picture, const DrawnTexts& drawnTexts) {
+    const EntryParts entry = MakeEntry(picture, drawnTexts);
+    return QByteArray(reinterpret_cast<const char*>(&entry.header), sizeof entry.header) +
+           entry.texts;
+}

@@ -3,21 +3,31 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/DrawnText.h"
 
-class QFile;
+class QIODevice;
 
 struct CachedTexture {
     QImage picture;  // Format_ARGB32
     DrawnTexts drawnTexts;
 };
 
-// The texture in `file`, read from its current position into memory (never mapped:
-// another program may cut the file short while its picture is shown); nothing when the
-// entry is not wholly sound, its checksum included. Any thread.
-std::optional<CachedTexture> ReadTextureEntry(QFile* file);
+// The texture in `file` (a file or bytes in memory), read from its current position to its
+// end into memory (never mapped: another program may cut the file short while its picture
+// is shown); nothing when the entry is not wholly sound, its checksum included. Any thread.
+std::optional<CachedTexture> ReadTextureEntry(QIODevice* file);
+
+// The same for an entry kept in two parts: `head` holds all of it up to the picture's
+// pixels, which fillPixels writes into the picture's memory, all of them (false when it
+// cannot).
+using PixelFiller = std::function<bool(uchar* into, qint64 bytes)>;
+std::optional<CachedTexture> ReadTextureEntry(QIODevice* head, const PixelFiller& fillPixels);
 
 // Writes the entry durably: under its name only once wholly written.
 bool WriteTextureEntry(const QString& path, const QImage& picture, const DrawnTexts& drawnTexts);
+// The bytes WriteTextureEntry writes up to the picture's pixels (the picture's rows follow
+// them, without padding).
+QByteArray TextureEntryHead(const QImage& picture, const DrawnTexts& drawnTexts);

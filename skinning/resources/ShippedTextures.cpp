@@ -1,0 +1,176 @@
+#include "skinning/resources/ShippedTextures.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zstd.h>
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QResource>
+#include <QtEndian>
+#include <cstring>
+
+#include "platform/StartupTrace.h"
+#include "skinning/resources/SkinCache.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'F', 'S', 'P', 'A', 'C', 'K', '0', '1'};
+constexpr qsizetype kDigestBytes = 32;
+constexpr qsizetype kKeyBytes = 32;
+constexpr qsizetype kHeaderBytes = sizeof kMagic + kDigestBytes + 4;
+constexpr qsizetype kRecordBytes = kKeyBytes + 8 + 4 + 4;
+// No sound entry's head is larger: its texts at most as many bytes as the largest picture.
+constexpr quint64 kMaxHeadBytes = quint64(kSkinCacheMaxPictureBytes);
+// Packing takes a few seconds of the build; unpacking is as fast at every level.
+constexpr int kPackLevel = 12;
+
+QByteArray SkinTextDigest(const QString& skinText) {
+    return QCryptographicHash::hash(skinText.toUtf8(), QCryptographicHash::Sha256);
+}
+
+template <class T>
+T ReadNumber(const char* at) {
+    return qFromLittleEndian<T>(at);
+}
+
+template <class T>
+void AppendNumber(QByteArray* bytes, T number) {
+    const T little = qToLittleEndian(number);
+    bytes->append(reinterpret_cast<const char*>(&little), sizeof little);
+}
+
+}  // namespace
+
+CShippedTexturePack::CShippedTexturePack(QByteArrayView bytes) {
+    if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return;
+    const quint32 count = ReadNumber<quint32>(bytes.data() + sizeof kMagic + kDigestBytes);
+    if (quint64(count) * kRecordBytes > quint64(bytes.size() - kHeaderBytes)) return;
+    m_bytes = bytes;
+    m_skinDigest = bytes.sliced(sizeof kMagic, kDigestBytes);
+    m_count = count;
+}
+
+bool CShippedTexturePack::IsMadeFor(const QString& skinText) const {
+    return !IsEmpty() && m_skinDigest == SkinTextDigest(skinText);
+}
+
+std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) const {
+    if (IsEmpty()) return std::nullopt;
+    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
+    const QByteArray wanted = QByteArray::fromHex(key);
+    if (wanted.size() != kKeyBytes) return std::nullopt;
+    // The records are in increasing order of keys.
+    const char* records = m_bytes.data() + kHeaderBytes;
+    quint32 low = 0;
+    quint32 high = m_count;
+    while (low < high) {
+        const quint32 middle = low + (high - low) / 2;
+        const int order =
+            std::memcmp(records + qsizetype(middle) * kRecordBytes, wanted.data(), kKeyBytes);
+        if (order == 0) {
+            low = middle;
+            high = middle + 1;
+            break;
+        }
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low >= high) return std::nullopt;
+    const char* record = records + qsizetype(low) * kRecordBytes + kKeyBytes;
+    const auto offset = ReadNumber<quint64>(record);
+    const auto stored = ReadNumber<quint32>(record + 8);
+    const auto headSize = ReadNumber<quint32>(record + 12);
+    if (offset > quint64(m_bytes.size()) || stored > quint64(m_bytes.size()) - offset ||
+        headSize > kMaxHeadBytes)
+        return std::nullopt;
+    const char* packed = m_bytes.data() + offset;
+    const size_t headStored = ZSTD_findFrameCompressedSize(packed, stored);
+    if (ZSTD_isError(headStored)) return std::nullopt;
+    QByteArray head(qsizetype(headSize), Qt::Uninitialized);
+    const size_t headUnpacked = ZSTD_decompress(head.data(), headSize, packed, headStored);
+    if (ZSTD_isError(headUnpacked) || headUnpacked != headSize) return std::nullopt;
+    QBuffer headDevice(&head);
+    if (!headDevice.open(QIODevice::ReadOnly)) return std::nullopt;
+    return ReadTextureEntry(&headDevice, [&](uchar* into, qint64 bytes) {
+        const size_t unpacked =
+            ZSTD_decompress(into, size_t(bytes), packed + headStored, stored - headStored);
+        return !ZSTD_isError(unpacked) && unpacked == size_t(bytes);
+    });
+}
+
+void CShippedTexturePack::ReleasePages() const {
+    if (IsEmpty()) return;
+    // Only the pages wholly inside the pack: the program's other read-only data shares the
+    // ones at its ends.
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto start = quintptr(m_bytes.data());
+    const quintptr first = (start + page - 1) / page * page;
+    const quintptr end = (start + quintptr(m_bytes.size())) / page * page;
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
+namespace {
+
+// The bytes compressed into one zstd frame appended to `into`; its size, or nothing.
+std::optional<quint32> AppendFrame(QByteArray* into, QByteArrayView bytes) {
+    QByteArray packed(qsizetype(ZSTD_compressBound(size_t(bytes.size()))), Qt::Uninitialized);
+    const size_t size = ZSTD_compress(packed.data(), size_t(packed.size()), bytes.data(),
+                                      size_t(bytes.size()), kPackLevel);
+    if (ZSTD_isError(size)) return std::nullopt;
+    into->append(packed.constData(), qsizetype(size));
+    return quint32(size);
+}
+
+}  // namespace
+
+CShippedTexturePackWriter::CShippedTexturePackWriter(const QString& skinText)
+    : m_skinDigest(SkinTextDigest(skinText)) {}
+
+bool CShippedTexturePackWriter::Add(const QByteArray& hexKey, const QImage& picture,
+                                    const DrawnTexts& texts) {
+    const QByteArray key = QByteArray::fromHex(hexKey);
+    if (key.size() != kKeyBytes || key.toHex() != hexKey.toLower()) return false;
+    if (m_records.contains(key)) return true;
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    const QByteArray head = TextureEntryHead(pixels, texts);
+    const auto offset = quint64(m_data.size());
+    const std::optional<quint32> headStored = AppendFrame(&m_data, head);
+    const std::optional<quint32> pixelsStored = AppendFrame(
+        &m_data,
+        QByteArrayView(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()));
+    if (!headStored || !pixelsStored) {
+        m_data.truncate(qsizetype(offset));
+        return false;
+    }
+    m_records[key] = Placed{offset, *headStored + *pixelsStored, quint32(head.size())};
+    return true;
+}
+
+QByteArray CShippedTexturePackWriter::Pack() const {
+    QByteArray pack(kMagic, sizeof kMagic);
+    pack += m_skinDigest;
+    AppendNumber(&pack, quint32(m_records.size()));
+    const quint64 dataStart = quint64(pack.size()) + quint64(m_records.size()) * kRecordBytes;
+    for (const auto& [key, placed] : m_records) {
+        pack += key;
+        AppendNumber(&pack, dataStart + placed.offset);
+        AppendNumber(&pack, placed.stored);
+        AppendNumber(&pack, placed.headSize);
+    }
+    return pack + m_data;
+}
+
+const CShippedTexturePack& ShippedTextures() {
+    static const CShippedTexturePack pack = [] {
+        // Stored uncompressed, so it is read in place.
+        const QResource resource(QStringLiteral(":/fitscout/textures.pack"));
+        if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+            return CShippedTexturePack();
+        return CShippedTexturePack(QByteArrayView(resource.data(), resource.size()));
+    }();
+    return pack;
+}
