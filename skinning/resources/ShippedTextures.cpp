@@ -63,23 +63,20 @@ std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) co
     if (wanted.size() != kKeyBytes) return std::nullopt;
     // The records are in increasing order of keys.
     const char* records = m_bytes.data() + kHeaderBytes;
-    quint32 low = 0;
-    quint32 high = m_count;
-    while (low < high) {
-        const quint32 middle = low + (high - low) / 2;
-        const int order =
-            std::memcmp(records + qsizetype(middle) * kRecordBytes, wanted.data(), kKeyBytes);
-        if (order == 0) {
-            low = middle;
-            high = middle + 1;
-            break;
+    quint32 low = 0;  // the first record whose key is not below the wanted one
+    for (quint32 count = m_count; count > 0;) {
+        const quint32 half = count / 2;
+        if (std::memcmp(records + qsizetype(low + half) * kRecordBytes, wanted.data(),
+                        kKeyBytes) < 0) {
+            low += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
         }
-        if (order < 0)
-            low = middle + 1;
-        else
-            high = middle;
     }
-    if (low >= high) return std::nullopt;
+    if (low == m_count ||
+        std::memcmp(records + qsizetype(low) * kRecordBytes, wanted.data(), kKeyBytes) != 0)
+        return std::nullopt;
     const char* record = records + qsizetype(low) * kRecordBytes + kKeyBytes;
     const auto offset = ReadNumber<quint64>(record);
     const auto stored = ReadNumber<quint32>(record + 8);
