@@ -9,6 +9,7 @@
 #include <QResource>
 #include <QtEndian>
 #include <cstring>
+#include <memory>
 
 #include "platform/StartupTrace.h"
 #include "skinning/resources/SkinCache.h"
@@ -27,6 +28,14 @@ constexpr int kPackLevel = 12;
 
 QByteArray SkinTextDigest(const QString& skinText) {
     return QCryptographicHash::hash(skinText.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// The decompression context of the calling thread: making one for every frame costs more
+// than unpacking a small frame.
+ZSTD_DCtx* DecompressionContext() {
+    thread_local const std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(),
+                                                                                  &ZSTD_freeDCtx);
+    return context.get();
 }
 
 template <class T>
@@ -84,17 +93,20 @@ std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) co
     if (offset > quint64(m_bytes.size()) || stored > quint64(m_bytes.size()) - offset ||
         headSize > kMaxHeadBytes)
         return std::nullopt;
+    ZSTD_DCtx* context = DecompressionContext();
+    if (!context) return std::nullopt;
     const char* packed = m_bytes.data() + offset;
     const size_t headStored = ZSTD_findFrameCompressedSize(packed, stored);
     if (ZSTD_isError(headStored)) return std::nullopt;
     QByteArray head(qsizetype(headSize), Qt::Uninitialized);
-    const size_t headUnpacked = ZSTD_decompress(head.data(), headSize, packed, headStored);
+    const size_t headUnpacked =
+        ZSTD_decompressDCtx(context, head.data(), headSize, packed, headStored);
     if (ZSTD_isError(headUnpacked) || headUnpacked != headSize) return std::nullopt;
     QBuffer headDevice(&head);
     if (!headDevice.open(QIODevice::ReadOnly)) return std::nullopt;
     return ReadTextureEntry(&headDevice, [&](uchar* into, qint64 bytes) {
-        const size_t unpacked =
-            ZSTD_decompress(into, size_t(bytes), packed + headStored, stored - headStored);
+        const size_t unpacked = ZSTD_decompressDCtx(context, into, size_t(bytes),
+                                                    packed + headStored, stored - headStored);
         return !ZSTD_isError(unpacked) && unpacked == size_t(bytes);
     });
 }
