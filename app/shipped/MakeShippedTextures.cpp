@@ -14,6 +14,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
+#include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/LocalizedStrings.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     bool packed = true;
     SetMadeTextureSink(
         [&](const TextureKeys& keys, const QImage& picture, const DrawnTexts& texts) {
-            packed = pack.Add(keys.content, picture, texts) && packed;
+            packed = pack.Add(keys.content, picture, texts, PixelDigest(picture)) && packed;
         });
     try {
         for (const QString& language : LanguageNames()) {

@@ -55,7 +55,32 @@ QRegion FromRects(const std::vector<QRect>& rects) {
 
 }  // namespace
 
-QString AlphaRegionKey(const QImage& source) {
+namespace {
+
+// Digests told by KnowPixelDigest, by the cache key of the picture they belong to: a
+// picture changed since has another cache key. The latest few are kept.
+struct KnownDigest {
+    qint64 picture;
+    QString digest;
+};
+std::vector<KnownDigest>& KnownDigests() {
+    static std::vector<KnownDigest> known;
+    return known;
+}
+constexpr size_t kKnownDigests = 64;
+
+}  // namespace
+
+void KnowPixelDigest(const QImage& picture, const QString& digest) {
+    if (picture.isNull()) return;
+    std::vector<KnownDigest>& known = KnownDigests();
+    if (known.size() == kKnownDigests) known.erase(known.begin());
+    known.push_back({picture.cacheKey(), digest});
+}
+
+QString PixelDigest(const QImage& source) {
+    for (const KnownDigest& known : KnownDigests())
+        if (known.picture == source.cacheKey()) return known.digest;
     const QImage picture = AsArgb32(source);
     QCryptographicHash md5(QCryptographicHash::Md5);
     const qsizetype rowBytes = qsizetype(picture.width()) * 4;
@@ -74,7 +99,11 @@ QString AlphaRegionKey(const QImage& source) {
             md5.addData(row);
         }
     }
-    const QString digest = QString::fromLatin1(md5.result().toHex());
+    return QString::fromLatin1(md5.result().toHex());
+}
+
+QString AlphaRegionKey(const QImage& source) {
+    const QString digest = PixelDigest(source);
     // A picture for a denser screen names its ratio too; at 1 the key stays as it was.
     const qreal ratio = source.devicePixelRatio();
     return ratio == 1.0 ? digest : digest + QStringLiteral("@%1x").arg(ratio);

@@ -34,6 +34,12 @@ void FlushRegionCache();
 // bytes blue, green, red, alpha; for a picture of another device pixel ratio than 1
 // followed by "@<ratio>x". The region has the picture's pixels.
 QString AlphaRegionKey(const QImage& picture);
+// The digest part of the key.
+QString PixelDigest(const QImage& picture);
+// Tells the digest of `picture`, known from elsewhere (the pictures the program carries
+// come with theirs): PixelDigest gives it without reading the pixels for as long as the
+// picture is unchanged (a changed picture is digested anew). User-interface thread only.
+void KnowPixelDigest(const QImage& picture, const QString& digest);
 
 // The region from runs of kept pixels: one rectangle per run, rows with equal runs merged.
 QRegion ScanAlphaRegion(const QImage& picture);

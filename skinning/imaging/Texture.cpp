@@ -10,6 +10,7 @@
 #include "platform/StartupTrace.h"
 #include "platform/WinApp.h"
 #include "skinning/imaging/AdjustOperation.h"
+#include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureDecodeAhead.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/PicturePartners.h"
@@ -342,6 +343,7 @@ QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
         if (found) {
             if (drawnTexts) *drawnTexts += found->drawnTexts;
             found->picture.setDevicePixelRatio(PictureRatio());  // the key holds the ratio
+            if (!found->pixelDigest.isEmpty()) KnowPixelDigest(found->picture, found->pixelDigest);
             return std::move(found->picture);
         }
     }

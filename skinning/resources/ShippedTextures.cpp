@@ -20,7 +20,8 @@ constexpr char kMagic[8] = {'F', 'S', 'P', 'A', 'C', 'K', '0', '1'};
 constexpr qsizetype kDigestBytes = 32;
 constexpr qsizetype kKeyBytes = 32;
 constexpr qsizetype kHeaderBytes = sizeof kMagic + kDigestBytes + 4;
-constexpr qsizetype kRecordBytes = kKeyBytes + 8 + 4 + 4;
+constexpr qsizetype kPixelDigestBytes = 16;
+constexpr qsizetype kRecordBytes = kKeyBytes + 8 + 4 + 4 + kPixelDigestBytes;
 // No sound entry's head is larger: its texts at most as many bytes as the largest picture.
 constexpr quint64 kMaxHeadBytes = quint64(kSkinCacheMaxPictureBytes);
 // Packing takes a few seconds of the build; unpacking is as fast at every level.
@@ -36,6 +37,12 @@ ZSTD_DCtx* DecompressionContext() {
     thread_local const std::unique_ptr<ZSTD_DCtx, size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(),
                                                                                   &ZSTD_freeDCtx);
     return context.get();
+}
+
+// The bytes of a hex text of exactly `size` bytes; empty for any other text.
+QByteArray FromHex(const QByteArray& hex, qsizetype size) {
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    return bytes.size() == size && bytes.toHex() == hex.toLower() ? bytes : QByteArray();
 }
 
 template <class T>
@@ -68,8 +75,8 @@ bool CShippedTexturePack::IsMadeFor(const QString& skinText) const {
 std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) const {
     if (IsEmpty()) return std::nullopt;
     const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
-    const QByteArray wanted = QByteArray::fromHex(key);
-    if (wanted.size() != kKeyBytes) return std::nullopt;
+    const QByteArray wanted = FromHex(key, kKeyBytes);
+    if (wanted.isEmpty()) return std::nullopt;
     // The records are in increasing order of keys.
     const char* records = m_bytes.data() + kHeaderBytes;
     quint32 low = 0;  // the first record whose key is not below the wanted one
@@ -104,11 +111,16 @@ std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) co
     if (ZSTD_isError(headUnpacked) || headUnpacked != headSize) return std::nullopt;
     QBuffer headDevice(&head);
     if (!headDevice.open(QIODevice::ReadOnly)) return std::nullopt;
-    return ReadTextureEntry(&headDevice, [&](uchar* into, qint64 bytes) {
-        const size_t unpacked = ZSTD_decompressDCtx(context, into, size_t(bytes),
-                                                    packed + headStored, stored - headStored);
-        return !ZSTD_isError(unpacked) && unpacked == size_t(bytes);
-    });
+    std::optional<CachedTexture> texture =
+        ReadTextureEntry(&headDevice, [&](uchar* into, qint64 bytes) {
+            const size_t unpacked = ZSTD_decompressDCtx(context, into, size_t(bytes),
+                                                        packed + headStored, stored - headStored);
+            return !ZSTD_isError(unpacked) && unpacked == size_t(bytes);
+        });
+    if (texture)
+        texture->pixelDigest =
+            QString::fromLatin1(QByteArray(record + 16, kPixelDigestBytes).toHex());
+    return texture;
 }
 
 void CShippedTexturePack::ReleasePages() const {
@@ -140,9 +152,10 @@ CShippedTexturePackWriter::CShippedTexturePackWriter(const QString& skinText)
     : m_skinDigest(SkinTextDigest(skinText)) {}
 
 bool CShippedTexturePackWriter::Add(const QByteArray& hexKey, const QImage& picture,
-                                    const DrawnTexts& texts) {
-    const QByteArray key = QByteArray::fromHex(hexKey);
-    if (key.size() != kKeyBytes || key.toHex() != hexKey.toLower()) return false;
+                                    const DrawnTexts& texts, const QString& pixelDigest) {
+    const QByteArray key = FromHex(hexKey, kKeyBytes);
+    const QByteArray digest = FromHex(pixelDigest.toLatin1(), kPixelDigestBytes);
+    if (key.isEmpty() || digest.isEmpty()) return false;
     if (m_records.contains(key)) return true;
     const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
     const QByteArray head = TextureEntryHead(pixels, texts);
@@ -155,7 +168,7 @@ bool CShippedTexturePackWriter::Add(const QByteArray& hexKey, const QImage& pict
         m_data.truncate(qsizetype(offset));
         return false;
     }
-    m_records[key] = Placed{offset, *headStored + *pixelsStored, quint32(head.size())};
+    m_records[key] = Placed{offset, *headStored + *pixelsStored, quint32(head.size()), digest};
     return true;
 }
 
@@ -169,6 +182,7 @@ QByteArray CShippedTexturePackWriter::Pack() const {
         AppendNumber(&pack, dataStart + placed.offset);
         AppendNumber(&pack, placed.stored);
         AppendNumber(&pack, placed.headSize);
+        pack += placed.pixelDigest;
     }
     return pack + m_data;
 }

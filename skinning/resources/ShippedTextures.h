@@ -8,11 +8,11 @@
 //
 // A pack is the magic "FSPACK01", the SHA-256 of the skin text it was made from, the number
 // of entries, then for each entry, in increasing order of keys, its key (32 bytes), the
-// offset of its bytes from the pack's start, their number and the size of its head; then
-// the entries' bytes. An entry is a texture entry of the skin cache in two zstd frames: its
-// head (all up to the pixels), and the picture's pixels, which unpack straight into the
-// picture's memory. Numbers are little-endian, of 64 bits (the offset) and 32 bits (the
-// rest).
+// offset of its bytes from the pack's start, their number, the size of its head and the MD5
+// of the picture's pixel bytes (16 bytes); then the entries' bytes. An entry is a texture entry of
+// the skin cache in two zstd frames: its head (all up to the pixels), and the picture's pixels,
+// which unpack straight into the picture's memory. Numbers are little-endian, of 64 bits (the
+// offset) and 32 bits (the rest).
 #pragma once
 
 #include <QByteArray>
@@ -51,10 +51,12 @@ public:
     // A pack of the pictures of the skin text `skinText`.
     explicit CShippedTexturePackWriter(const QString& skinText);
 
-    // Adds the texture under its content key (hex). The entries' bytes follow in the order
-    // added, so that those one start reads lie together; a key added before keeps its first
-    // texture. False when the key is no content key, or the picture cannot be packed.
-    bool Add(const QByteArray& key, const QImage& picture, const DrawnTexts& texts);
+    // Adds the texture under its content key (hex), with the MD5 of its pixels (32 hex
+    // digits). The entries' bytes follow in the order added, so that those one start reads
+    // lie together; a key added before keeps its first texture. False when the key is no
+    // content key, the digest no digest, or the picture cannot be packed.
+    bool Add(const QByteArray& key, const QImage& picture, const DrawnTexts& texts,
+             const QString& pixelDigest);
     qsizetype Count() const { return qsizetype(m_records.size()); }
     QByteArray Pack() const;
 
@@ -63,6 +65,7 @@ private:
         quint64 offset;  // in m_data
         quint32 stored;
         quint32 headSize;
+        QByteArray pixelDigest;  // 16 bytes
     };
     QByteArray m_skinDigest;
     std::map<QByteArray, Placed> m_records;  // by the key's bytes

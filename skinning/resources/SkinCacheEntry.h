@@ -13,6 +13,9 @@ class QIODevice;
 struct CachedTexture {
     QImage picture;  // Format_ARGB32
     DrawnTexts drawnTexts;
+    // The MD5 of the picture's pixel bytes (32 hex digits) when it came with the picture:
+    // the pictures the program carries bring theirs. Empty otherwise.
+    QString pixelDigest;
 };
 
 // The texture in `file` (a file or bytes in memory), read from its current position to its

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/Texture.h"
 #include "skinning/resources/LocalizedStrings.h"
@@ -58,6 +59,7 @@ TEST(ShippedPicturesTest, ThePackHoldsWhatTheProgramDrawsInEveryLanguage) {
             ASSERT_TRUE(shipped) << where.toStdString();
             EXPECT_TRUE(shipped->picture == picture) << where.toStdString();
             EXPECT_EQ(shipped->drawnTexts, texts) << where.toStdString();
+            EXPECT_EQ(shipped->pixelDigest, PixelDigest(picture)) << where.toStdString();
             ++compared;
         });
     for (const Case& c : cases) {

@@ -75,6 +75,24 @@ TEST(AlphaRegion, KeyIsTheDigestOfTheBytesBlueGreenRedAlpha) {
               AlphaRegionKey(opaque));
 }
 
+TEST(AlphaRegion, ADigestToldIsTakenOnlyWhileThePictureIsUnchanged) {
+    QImage picture = Filled(4, 3, 0xFF223344u);
+    const QString real = AlphaRegionKey(picture);
+    // A digest no reading of the pixels gives, to tell where the key came from.
+    const QString told = QStringLiteral("0123456789abcdef0123456789abcdef");
+    KnowPixelDigest(picture, told);
+    EXPECT_EQ(AlphaRegionKey(picture), told);
+    const QImage shared = picture;
+    EXPECT_EQ(AlphaRegionKey(shared), told) << "a copy sharing the pixels";
+    EXPECT_EQ(AlphaRegionKey(picture.copy()), real) << "a picture made from it";
+    picture.setPixel(0, 0, 0xFF223344u);  // written, though to the same value
+    EXPECT_EQ(AlphaRegionKey(picture), real);
+    EXPECT_EQ(AlphaRegionKey(shared), told) << "the copy keeps its pixels";
+    QImage dense = shared;
+    dense.setDevicePixelRatio(2);
+    EXPECT_EQ(AlphaRegionKey(dense), real + QStringLiteral("@2x"));
+}
+
 class RegionCache : public ::testing::Test {
 protected:
     // A scanner that counts its calls: a cache hit must not scan.

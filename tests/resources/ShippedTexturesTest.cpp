@@ -2,6 +2,7 @@
 // by its key; a damaged pack gives nothing, never a wrong picture or a crash.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QtEndian>
 #include <cstring>
 #include <functional>
@@ -51,10 +52,20 @@ std::vector<Packed> Sample() {
     };
 }
 
+// A digest of the picture's bytes (the pack keeps what it is told).
+QString Digest(const QImage& picture) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(picture.constBits()),
+                                                picture.sizeInBytes()),
+                                 QCryptographicHash::Md5)
+            .toHex());
+}
+
 QByteArray PackOf(const std::vector<Packed>& textures) {
     CShippedTexturePackWriter writer(kSkinText);
     for (const Packed& texture : textures)
-        EXPECT_TRUE(writer.Add(texture.key, texture.picture, texture.texts));
+        EXPECT_TRUE(
+            writer.Add(texture.key, texture.picture, texture.texts, Digest(texture.picture)));
     return writer.Pack();
 }
 
@@ -71,6 +82,7 @@ TEST(ShippedTexturesTest, EveryPictureComesBackExactlyUnderItsKey) {
         EXPECT_EQ(found->picture.format(), QImage::Format_ARGB32);
         EXPECT_EQ(found->picture, texture.picture);
         EXPECT_EQ(found->drawnTexts, texture.texts);
+        EXPECT_EQ(found->pixelDigest, Digest(texture.picture));
     }
     EXPECT_FALSE(pack.Find(Key(99)));
     EXPECT_FALSE(pack.Find("not a key"));
@@ -80,11 +92,14 @@ TEST(ShippedTexturesTest, EveryPictureComesBackExactlyUnderItsKey) {
 
 TEST(ShippedTexturesTest, AKeyAddedAgainKeepsItsFirstPictureAndBadKeysAreRefused) {
     CShippedTexturePackWriter writer(kSkinText);
-    EXPECT_TRUE(writer.Add(Key(1), Pattern(4, 4, 1), {}));
-    EXPECT_TRUE(writer.Add(Key(1), Pattern(4, 4, 2), {}));
+    const QString digest = Digest(Pattern(4, 4, 1));
+    EXPECT_TRUE(writer.Add(Key(1), Pattern(4, 4, 1), {}, digest));
+    EXPECT_TRUE(writer.Add(Key(1), Pattern(4, 4, 2), {}, digest));
     for (const QByteArray& bad :
          {QByteArray("abc"), Key(1).left(62), Key(1).toUpper() + "00", QByteArray(64, 'g')})
-        EXPECT_FALSE(writer.Add(bad, Pattern(4, 4, 3), {})) << bad.constData();
+        EXPECT_FALSE(writer.Add(bad, Pattern(4, 4, 3), {}, digest)) << bad.constData();
+    for (const QString& bad : {QString(), digest.left(31), digest + QStringLiteral("00")})
+        EXPECT_FALSE(writer.Add(Key(2), Pattern(4, 4, 3), {}, bad)) << bad.toStdString();
     EXPECT_EQ(writer.Count(), 1);
     const QByteArray bytes = writer.Pack();
     EXPECT_EQ(CShippedTexturePack(bytes).Find(Key(1))->picture, Pattern(4, 4, 1));
@@ -92,7 +107,7 @@ TEST(ShippedTexturesTest, AKeyAddedAgainKeepsItsFirstPictureAndBadKeysAreRefused
 
 // Where in a pack the record of its first entry lies, and its fields.
 constexpr qsizetype kHeaderBytes = 8 + 32 + 4;
-constexpr qsizetype kRecordBytes = 32 + 8 + 4 + 4;
+constexpr qsizetype kRecordBytes = 32 + 8 + 4 + 4 + 16;
 
 void PutNumber32(QByteArray* bytes, qsizetype at, quint32 number) {
     qToLittleEndian(number, bytes->data() + at);
