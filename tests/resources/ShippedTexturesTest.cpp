@@ -10,18 +10,9 @@
 
 #include "skinning/resources/ShippedTextures.h"
 #include "skinning/resources/SkinCache.h"
+#include "support/PatternPicture.h"
 
 namespace {
-
-// A picture whose every pixel differs, alpha included.
-QImage Pattern(int width, int height, int seed) {
-    QImage picture(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y,
-                             qRgba(x + seed, y, (x * 7 + y * 3) & 0xFF, (x + y + seed) & 0xFF));
-    return picture;
-}
 
 QByteArray Key(int i) {
     CSkinCacheKey key = CSkinCacheKey::OfContent("test");

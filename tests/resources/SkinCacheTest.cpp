@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #define XXH_INLINE_ALL
-#include <xxhash.h>
 #include <sys/resource.h>
+#include <xxhash.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -20,18 +20,9 @@
 #include "skinning/resources/SkinCacheReadAhead.h"
 #include "skinning/resources/SkinDocument.h"
 #include "skinning/resources/XmlWellFormedness.h"
+#include "support/PatternPicture.h"
 
 namespace {
-
-// A picture whose every pixel differs, alpha included.
-QImage Pattern(int width, int height, int seed = 0) {
-    QImage picture(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y,
-                             qRgba(x + seed, y, (x * 7 + y * 3) & 0xFF, (x + y + seed) & 0xFF));
-    return picture;
-}
 
 QByteArray Key(const char* text) {
     CSkinCacheKey key("test");
