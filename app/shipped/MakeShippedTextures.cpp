@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/Messages.h"
 #include "platform/WinApp.h"
@@ -29,14 +28,6 @@ namespace {
 // The screen densities packed: most screens are at one of them; at another the program
 // makes its pictures.
 constexpr qreal kRatios[] = {1.0, 2.0};
-
-void LoadEveryTexture(pugi::xml_node node) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (std::strcmp(child.name(), "texture") == 0) LoadTexture(child);
-        LoadEveryTexture(child);
-    }
-}
 
 int Fail(const char* what) {
     std::fprintf(stderr, "make-shipped-textures: %s\n", what);

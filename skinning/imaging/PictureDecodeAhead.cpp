@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "skinning/imaging/PictureOps.h"
 #include "skinning/imaging/PlainPng.h"
 #include "skinning/resources/SkinArchive.h"
 #include "skinning/resources/SkinDocument.h"
@@ -115,7 +116,7 @@ private:
             QImage image = DecodePlainPng(picture.bytes).value_or(QImage());
             // In the form the build keeps pictures in (for an opaque picture only a change
             // of name), here rather than on a copy in the build.
-            image.convertTo(QImage::Format_ARGB32);
+            EnsureArgb32(&image);
             const std::lock_guard lock(m_mutex);
             picture.image = std::move(image);
             picture.decoded = true;

@@ -315,6 +315,14 @@ qint64 SkinLoadBytes(const MadeTexture& texture) {
 
 }  // namespace
 
+void LoadEveryTexture(pugi::xml_node node) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (std::strcmp(child.name(), "texture") == 0) LoadTexture(child);
+        LoadEveryTexture(child);
+    }
+}
+
 void SetMadeTextureSink(MadeTextureSink sink) {
     Sink() = std::move(sink);
 }

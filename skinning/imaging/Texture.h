@@ -47,6 +47,10 @@ void InstallTextureDecoder();
 // box it shows in on the picture.
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts = nullptr);
 
+// Loads every texture element below `node`, depth first in document order (what the
+// pictures the program carries are made from).
+void LoadEveryTexture(pugi::xml_node node);
+
 // Receives every picture LoadTexture makes that a cache may keep (one that came without a
 // message), with its keys, while it is set: the build's maker of the pictures the program
 // carries (ShippedTextures.h) takes them so. Null: none.

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstring>
 
 #include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/PictureOps.h"
@@ -17,14 +16,6 @@
 #include "skinning/resources/SkinLoadCache.h"
 
 namespace {
-
-void LoadEveryTexture(pugi::xml_node node) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (std::strcmp(child.name(), "texture") == 0) LoadTexture(child);
-        LoadEveryTexture(child);
-    }
-}
 
 TEST(ShippedPicturesTest, ThePackHoldsWhatTheProgramDrawsInEveryLanguage) {
     QFile file(QStringLiteral(FITSCOUT_SHIPPED_TEXTURES));

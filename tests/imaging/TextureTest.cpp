@@ -403,8 +403,6 @@ TEST_F(TextureFiles, AFileReplacesThePictureAndTheTextsItsBaseDrew) {
 
 }  // namespace
 
-// Pictures decoded ahead on a worker are the very pictures a build decodes itself; bytes
-// of another file, or anything after the drop, are decoded as ever.
 // A picture decoded ahead is shared by the elements naming its file until the last one
 // takes it, alone, so that drawing on it copies nothing; an opaque picture comes in the
 // form textures are made in, equal to Qt's reading converted to it.
@@ -446,6 +444,8 @@ TEST_F(TextureFiles, PictureDecodedAheadGoesAloneToTheLastElementNamingIt) {
     DropSkinPicturesDecodedAhead();
 }
 
+// Pictures decoded ahead on a worker are the very pictures a build decodes itself; bytes
+// of another file, or anything after the drop, are decoded as ever.
 TEST_F(TextureFiles, PicturesDecodedAheadAreThoseTheBuildWouldDecode) {
     WriteLoose(QStringLiteral("close.png"), 0xFF00FF00u);
     const QString skinText = QStringLiteral(
