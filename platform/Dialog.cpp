@@ -71,7 +71,10 @@ int CDialog::DoModal() {
 // In the middle of the screen the user works on (the one under the pointer), where a user
 // looks for a new window. Wayland lets the compositor place windows.
 void CDialog::CenterOnScreen() {
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    // With one screen the pointer need not be asked where it is: a round trip to the display.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QScreen* screen =
+        screens.size() == 1 ? screens.front() : QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();

@@ -28,13 +28,24 @@ xcb_connection_t* X11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// The atoms of `names`, in one round trip: every request goes out before a reply is awaited.
+std::vector<xcb_atom_t> Atoms(xcb_connection_t* connection, const std::vector<QByteArray>& names) {
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(names.size());
+    for (const QByteArray& name : names)
+        cookies.push_back(xcb_intern_atom(connection, 0, name.size(), name.constData()));
+    std::vector<xcb_atom_t> atoms;
+    atoms.reserve(names.size());
+    for (const xcb_intern_atom_cookie_t cookie : cookies) {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+        atoms.push_back(reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE));
+    }
+    return atoms;
+}
+
 xcb_atom_t Atom(xcb_connection_t* connection, const QByteArray& name) {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, name.size(), name.constData()),
-                              nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return Atoms(connection, {name}).front();
 }
 
 // The number of the X screen the program shows on: the one of the display's default
@@ -180,14 +191,13 @@ void MarkAsDialog([[maybe_unused]] QWidget* window) {
     if (!connection || !window || !window->testAttribute(Qt::WA_WState_Created)) return;
     // Frameless windows keep the type Qt gives them in front, which spares them a frame on
     // desktops that do not read the frame hints.
-    std::vector<xcb_atom_t> types;
+    std::vector<QByteArray> names{"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"};
     if (window->windowFlags() & Qt::FramelessWindowHint)
-        types.push_back(Atom(connection, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"));
-    types.push_back(Atom(connection, "_NET_WM_WINDOW_TYPE_DIALOG"));
+        names.insert(names.begin() + 1, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE");
+    const std::vector<xcb_atom_t> atoms = Atoms(connection, names);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(window->winId()),
-                        Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
-                        static_cast<uint32_t>(types.size()), types.data());
+                        static_cast<xcb_window_t>(window->winId()), atoms.front(), XCB_ATOM_ATOM,
+                        32, static_cast<uint32_t>(atoms.size() - 1), atoms.data() + 1);
     xcb_flush(connection);
 #endif
 }
