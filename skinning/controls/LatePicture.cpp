@@ -48,6 +48,17 @@ std::shared_ptr<CLatePicture> CLatePicture::For(pugi::xml_node texture) {
     return std::make_shared<CLatePicture>(document, texture, PictureRatio());
 }
 
+std::shared_ptr<CLatePicture> CLatePicture::ForCarried(pugi::xml_node texture) {
+    std::shared_ptr<CLatePicture> late = For(texture);
+    if (!late) return nullptr;
+    late->m_outline = ShippedTextureOutline(texture);
+    return late->m_outline ? late : nullptr;
+}
+
+QSize CLatePicture::OutlineSize() const {
+    return m_outline ? LogicalSize(m_outline->size, m_ratio) : QSize();
+}
+
 CLatePictureScope::CLatePictureScope(std::shared_ptr<const CSkinDocument> document)
     : m_previous(std::exchange(LateDocument(), std::move(document))) {}
 

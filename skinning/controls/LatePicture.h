@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "platform/DrawnText.h"
+#include "skinning/resources/SkinCacheEntry.h"
 
 class CSkinDocument;
 
@@ -36,6 +37,15 @@ public:
     // (a CLatePictureScope is open and no skin checker listens); null otherwise: the
     // caller loads it at once.
     static std::shared_ptr<CLatePicture> For(pugi::xml_node texture);
+    // The same for the texture of a control's default state (a button's up look), whose
+    // picture sizes the control and names it: late only when the program carries that
+    // picture, so that its outline stands for it until it is made. Null otherwise.
+    static std::shared_ptr<CLatePicture> ForCarried(pugi::xml_node texture);
+
+    // The picture's size in units and its texts, known before it is made: for a picture
+    // the program carries. Nothing otherwise.
+    const std::optional<TextureOutline>& Outline() const { return m_outline; }
+    QSize OutlineSize() const;
 
 private:
     std::shared_ptr<const CSkinDocument> m_document;  // until made: the texture's nodes
@@ -43,6 +53,7 @@ private:
     qreal m_ratio;
     bool m_making = false;
     std::optional<Result> m_result;
+    std::optional<TextureOutline> m_outline;
 };
 
 // While it lives, state textures of the document that CLatePicture::For is asked about

@@ -27,20 +27,28 @@ QStringList TextsOf(const DrawnTexts& drawnTexts) {
 }
 
 void LoadButtonTextures(pugi::xml_node element, SkinButtonRecord& record) {
-    const auto store = [&record](UINT state, QImage picture, const DrawnTexts& texts) {
+    // The button is as large as its up picture.
+    const auto takeSize = [&record](QSize up) {
+        if (record.width == 0) record.width = static_cast<UINT>(up.width());
+        if (record.height == 0) record.height = static_cast<UINT>(up.height());
+    };
+    const auto store = [&record, &takeSize](UINT state, QImage picture, const DrawnTexts& texts) {
         record.StorePicture(state, std::move(picture));
         record.stateTexts[state] = TextsOf(texts);
-        // The button is as large as its up picture.
-        if (const QImage* up = record.Picture(kButtonUp)) {
-            if (record.width == 0) record.width = static_cast<UINT>(LogicalWidth(*up));
-            if (record.height == 0) record.height = static_cast<UINT>(LogicalHeight(*up));
-        }
+        if (const QImage* up = record.Picture(kButtonUp)) takeSize(LogicalSize(*up));
     };
-    // The up picture gives the button its size; the others are not shown at start.
+    // The others are not shown at start.
     const auto late = [&record](UINT state, std::shared_ptr<CLatePicture> picture) {
-        record.latePictures.emplace_back(state, std::move(picture));
+        record.StoreLatePicture(state, std::move(picture));
     };
-    ForEachStateTexture(element, "button", kButtonStates, store, late);
+    // An up picture the program carries tells its size and texts unmade: a button that is
+    // disabled before it shows never waits for it.
+    const auto lateUp = [&record, &takeSize](UINT state, std::shared_ptr<CLatePicture> picture) {
+        record.stateTexts[state] = TextsOf(picture->Outline()->drawnTexts);
+        takeSize(picture->OutlineSize());
+        record.StoreLatePicture(state, std::move(picture));
+    };
+    ForEachStateTexture(element, "button", kButtonStates, store, late, lateUp);
 }
 
 // Framework commands a button may carry, and the string that names each.
@@ -97,7 +105,7 @@ bool CSkinBtn::HitTest(int x, int y) {
 }
 
 std::optional<UINT> CSkinBtn::ShownState() const {
-    auto has = [this](UINT state) { return StateBitmap(static_cast<WORD>(state)) != nullptr; };
+    auto has = [this](UINT state) { return HasStateBitmap(static_cast<WORD>(state)); };
     const bool checkedToggle = m_toggle && m_checked;
     if (!IsWindowEnabled() && has(kButtonDisabled)) return kButtonDisabled;
     if (m_pressed && has(kButtonDown)) return kButtonDown;

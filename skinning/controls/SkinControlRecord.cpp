@@ -34,6 +34,16 @@ void ReadTabStopFlag(pugi::xml_node element, SkinControlRecord& record) {
     if (XmlReadInt(element, "tabstop", flag)) record.tabStop = flag == 1;
 }
 
+void SkinControlRecord::StorePicture(UINT state, QImage picture) {
+    std::erase_if(latePictures, [state](const auto& late) { return late.first == state; });
+    pictures[state] = std::move(picture);
+}
+
+void SkinControlRecord::StoreLatePicture(UINT state, std::shared_ptr<CLatePicture> picture) {
+    if (picture && picture->Outline()) pictures.erase(state);
+    latePictures.emplace_back(state, std::move(picture));
+}
+
 bool CreateControlFromRecord(CSkinCtrlBase& control, const SkinControlRecord& record, CWnd* parent,
                              DWORD style) {
     if (!control.Create(style, record.Rect(), parent, record.id)) return false;
@@ -83,7 +93,8 @@ UINT StateNumberOf(SkinStateNames names, const QString& state, pugi::xml_node te
 }
 
 void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateNames names,
-                         const StateTextureStore& store, const LateTextureStore& late) {
+                         const StateTextureStore& store, const LateTextureStore& late,
+                         const LateTextureStore& lateDefault) {
     for (const pugi::xml_node texture : XmlChildElements(element, "texture")) {
         const std::optional<QString> state = XmlGetAttribute(texture, "state");
         if (!state) {
@@ -97,6 +108,12 @@ void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateName
         if (late && !names.empty() && number != names.front().number) {
             if (std::shared_ptr<CLatePicture> picture = CLatePicture::For(texture)) {
                 late(number, std::move(picture));
+                continue;
+            }
+        }
+        if (lateDefault && !names.empty() && number == names.front().number) {
+            if (std::shared_ptr<CLatePicture> picture = CLatePicture::ForCarried(texture)) {
+                lateDefault(number, std::move(picture));
                 continue;
             }
         }

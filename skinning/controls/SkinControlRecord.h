@@ -42,8 +42,11 @@ struct SkinControlRecord {
     // keyboard focus only when the skin says so.
     bool tabStop = false;
 
-    // Stores a picture for a state, replacing the one held.
-    void StorePicture(UINT state, QImage picture) { pictures[state] = std::move(picture); }
+    // Stores a picture for a state, replacing the one held, late or not.
+    void StorePicture(UINT state, QImage picture);
+    // Stores a late picture for a state; one the default state's outline stands for
+    // replaces the picture held.
+    void StoreLatePicture(UINT state, std::shared_ptr<CLatePicture> picture);
     const QImage* Picture(UINT state) const {
         const auto it = pictures.find(state);
         return it == pictures.end() ? nullptr : &it->second;
@@ -99,9 +102,12 @@ UINT StateNumberOf(SkinStateNames names, const QString& state, pugi::xml_node te
 // drawn onto the picture (in drawing order) to `store`, in document order. A texture without a
 // state attribute shows "No state defined for <kind> texture." and is skipped, as is one
 // whose picture cannot be made. With `late` given, the texture of a state other than the
-// kind's default goes to it unmade when the build lets pictures come late.
+// kind's default goes to it unmade when the build lets pictures come late; with lateDefault
+// given, so does the default state's when the program carries its picture (its outline
+// known: CLatePicture::ForCarried).
 using StateTextureStore =
     std::function<void(UINT state, QImage picture, const DrawnTexts& drawnTexts)>;
 using LateTextureStore = std::function<void(UINT state, std::shared_ptr<CLatePicture> picture)>;
 void ForEachStateTexture(pugi::xml_node element, const char* kind, SkinStateNames names,
-                         const StateTextureStore& store, const LateTextureStore& late = {});
+                         const StateTextureStore& store, const LateTextureStore& late = {},
+                         const LateTextureStore& lateDefault = {});

@@ -71,6 +71,16 @@ const QImage* CSkinCtrlBase::StateBitmap(WORD state) const {
     return it == m_stateTextures.end() ? nullptr : &it->second;
 }
 
+bool CSkinCtrlBase::HasStateBitmap(WORD state) const {
+    const auto outlined = [state](const auto& entry) {
+        return entry.first == state && entry.second->Outline();
+    };
+    if (m_stateTextures.contains(state) ||
+        std::any_of(m_lateStateTextures.begin(), m_lateStateTextures.end(), outlined))
+        return true;
+    return StateBitmap(state) != nullptr;
+}
+
 void CSkinCtrlBase::AddLateStateBitmap(WORD state, std::shared_ptr<CLatePicture> picture) {
     if (picture) m_lateStateTextures.emplace_back(state, std::move(picture));
 }

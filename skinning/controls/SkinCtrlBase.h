@@ -36,6 +36,9 @@ public:
 
     // The picture of `state`, made first when it came late; null when the state has none.
     const QImage* StateBitmap(WORD state) const;
+    // Whether the control has a picture for the state: a late one is made to know, unless
+    // its outline tells (a picture the program carries).
+    bool HasStateBitmap(WORD state) const;
     // A picture for `state` made when first asked for (LatePicture.h); several for a state
     // are made in the order added, and the last that gives a picture counts.
     void AddLateStateBitmap(WORD state, std::shared_ptr<CLatePicture> picture);

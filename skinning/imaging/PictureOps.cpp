@@ -24,9 +24,12 @@ CPictureRatioScope::~CPictureRatioScope() {
 }
 
 QSize LogicalSize(const QImage& picture) {
-    const qreal ratio = picture.devicePixelRatio();
-    if (ratio == 1.0) return picture.size();
-    return QSize(qRound(picture.width() / ratio), qRound(picture.height() / ratio));
+    return LogicalSize(picture.size(), picture.devicePixelRatio());
+}
+
+QSize LogicalSize(QSize pixels, qreal ratio) {
+    if (ratio == 1.0) return pixels;
+    return QSize(qRound(pixels.width() / ratio), qRound(pixels.height() / ratio));
 }
 
 int DevicePixels(int units, qreal ratio) {

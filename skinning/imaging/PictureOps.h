@@ -28,6 +28,7 @@ private:
 
 // A picture's size in units: its pixels divided by its device pixel ratio.
 QSize LogicalSize(const QImage& picture);
+QSize LogicalSize(QSize pixels, qreal ratio);
 inline int LogicalWidth(const QImage& picture) {
     return LogicalSize(picture).width();
 }

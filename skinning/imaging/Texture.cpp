@@ -313,6 +313,15 @@ qint64 SkinLoadBytes(const MadeTexture& texture) {
     return texture.picture.sizeInBytes();
 }
 
+std::optional<TextureKeys> KeysOf(pugi::xml_node element) {
+    return LoadSharedWithInherit<TextureKeyChain>(
+               element, kTextureChain, FindTextureBase,
+               [](pugi::xml_node own, const TextureKeyChain* base) {
+                   return TextureKeyChain{TextureCacheKeys(own, base ? &base->keys : nullptr)};
+               })
+        .keys;
+}
+
 }  // namespace
 
 void LoadEveryTexture(pugi::xml_node node) {
@@ -327,18 +336,18 @@ void SetMadeTextureSink(MadeTextureSink sink) {
     Sink() = std::move(sink);
 }
 
+std::optional<TextureOutline> ShippedTextureOutline(pugi::xml_node element) {
+    if (ShippedTextures().IsEmpty() || SkinListening()) return std::nullopt;
+    const std::optional<TextureKeys> keys = KeysOf(element);
+    return keys ? ShippedTextures().FindOutline(keys->content) : std::nullopt;
+}
+
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
     InstallTextureDecoder();
     // The skin checker must see every picture made, and every note it gives.
     std::optional<TextureKeys> keys;
-    if ((SkinCacheInstalled() || !ShippedTextures().IsEmpty() || Sink()) && !SkinListening()) {
-        keys = LoadSharedWithInherit<TextureKeyChain>(
-                   element, kTextureChain, FindTextureBase,
-                   [](pugi::xml_node own, const TextureKeyChain* base) {
-                       return TextureKeyChain{TextureCacheKeys(own, base ? &base->keys : nullptr)};
-                   })
-                   .keys;
-    }
+    if ((SkinCacheInstalled() || !ShippedTextures().IsEmpty() || Sink()) && !SkinListening())
+        keys = KeysOf(element);
     // The pictures the program carries first: they stand for the skin cache's on every
     // machine.
     std::optional<QByteArray> cacheKey;

@@ -7,10 +7,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <functional>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "platform/DrawnText.h"
 #include "skinning/imaging/TextureKey.h"
+#include "skinning/resources/SkinCacheEntry.h"
 
 // The image file in `bytes` (any format Qt reads), cropped to the rectangle (offsetX,
 // offsetY, width, height); a width or height of 0 stands for the image's own. Parts of the
@@ -46,6 +48,11 @@ void InstallTextureDecoder();
 // first) are added to *drawnTexts when given, in the order they are drawn, each with the
 // box it shows in on the picture.
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts = nullptr);
+
+// The size in pixels and the drawn texts of the picture LoadTexture gives for `element` when
+// the program carries that picture (ShippedTextures.h), found without making it or
+// unpacking its pixels; nothing otherwise, and while the skin checker listens.
+std::optional<TextureOutline> ShippedTextureOutline(pugi::xml_node element);
 
 // Loads every texture element below `node`, depth first in document order (what the
 // pictures the program carries are made from).

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QResource>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -72,9 +73,9 @@ bool CShippedTexturePack::IsMadeFor(const QString& skinText) const {
     return !IsEmpty() && m_skinDigest == SkinTextDigest(skinText);
 }
 
-std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) const {
+std::optional<CShippedTexturePack::Located> CShippedTexturePack::Locate(
+    const QByteArray& key) const {
     if (IsEmpty()) return std::nullopt;
-    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
     const QByteArray wanted = FromHex(key, kKeyBytes);
     if (wanted.isEmpty()) return std::nullopt;
     // The records are in increasing order of keys.
@@ -102,25 +103,44 @@ std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) co
         return std::nullopt;
     ZSTD_DCtx* context = DecompressionContext();
     if (!context) return std::nullopt;
+    Located found;
+    found.pixelDigest = QByteArrayView(record + 16, kPixelDigestBytes);
     const char* packed = m_bytes.data() + offset;
     const size_t headStored = ZSTD_findFrameCompressedSize(packed, stored);
     if (ZSTD_isError(headStored)) return std::nullopt;
-    QByteArray head(qsizetype(headSize), Qt::Uninitialized);
+    found.head = QByteArray(qsizetype(headSize), Qt::Uninitialized);
     const size_t headUnpacked =
-        ZSTD_decompressDCtx(context, head.data(), headSize, packed, headStored);
+        ZSTD_decompressDCtx(context, found.head.data(), headSize, packed, headStored);
     if (ZSTD_isError(headUnpacked) || headUnpacked != headSize) return std::nullopt;
-    QBuffer headDevice(&head);
+    found.pixels = QByteArrayView(packed + headStored, qsizetype(stored - headStored));
+    return found;
+}
+
+std::optional<CachedTexture> CShippedTexturePack::Find(const QByteArray& key) const {
+    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
+    std::optional<Located> found = Locate(key);
+    if (!found) return std::nullopt;
+    QBuffer headDevice(&found->head);
     if (!headDevice.open(QIODevice::ReadOnly)) return std::nullopt;
     std::optional<CachedTexture> texture =
         ReadTextureEntry(&headDevice, [&](uchar* into, qint64 bytes) {
-            const size_t unpacked = ZSTD_decompressDCtx(context, into, size_t(bytes),
-                                                        packed + headStored, stored - headStored);
+            const size_t unpacked =
+                ZSTD_decompressDCtx(DecompressionContext(), into, size_t(bytes),
+                                    found->pixels.data(), size_t(found->pixels.size()));
             return !ZSTD_isError(unpacked) && unpacked == size_t(bytes);
         });
     if (texture)
-        texture->pixelDigest =
-            QString::fromLatin1(QByteArray(record + 16, kPixelDigestBytes).toHex());
+        texture->pixelDigest = QString::fromLatin1(found->pixelDigest.toByteArray().toHex());
     return texture;
+}
+
+std::optional<TextureOutline> CShippedTexturePack::FindOutline(const QByteArray& key) const {
+    const StartupTrace::Scope trace(StartupTrace::Phase::SkinCache);
+    std::optional<Located> found = Locate(key);
+    if (!found) return std::nullopt;
+    QBuffer headDevice(&found->head);
+    if (!headDevice.open(QIODevice::ReadOnly)) return std::nullopt;
+    return ReadTextureOutline(&headDevice);
 }
 
 void CShippedTexturePack::ReleasePages() const {
@@ -137,10 +157,17 @@ void CShippedTexturePack::ReleasePages() const {
 namespace {
 
 // The bytes compressed into one zstd frame appended to `into`; its size, or nothing.
-std::optional<quint32> AppendFrame(QByteArray* into, QByteArrayView bytes) {
+// A frame with a checksum of its own is refused whole when a byte of it changed.
+std::optional<quint32> AppendFrame(QByteArray* into, QByteArrayView bytes, bool checked) {
+    const std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(),
+                                                                     &ZSTD_freeCCtx);
+    if (!context ||
+        ZSTD_isError(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kPackLevel)) ||
+        ZSTD_isError(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, checked ? 1 : 0)))
+        return std::nullopt;
     QByteArray packed(qsizetype(ZSTD_compressBound(size_t(bytes.size()))), Qt::Uninitialized);
-    const size_t size = ZSTD_compress(packed.data(), size_t(packed.size()), bytes.data(),
-                                      size_t(bytes.size()), kPackLevel);
+    const size_t size = ZSTD_compress2(context.get(), packed.data(), size_t(packed.size()),
+                                       bytes.data(), size_t(bytes.size()));
     if (ZSTD_isError(size)) return std::nullopt;
     into->append(packed.constData(), qsizetype(size));
     return quint32(size);
@@ -160,10 +187,13 @@ bool CShippedTexturePackWriter::Add(const QByteArray& hexKey, const QImage& pict
     const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
     const QByteArray head = TextureEntryHead(pixels, texts);
     const auto offset = quint64(m_data.size());
-    const std::optional<quint32> headStored = AppendFrame(&m_data, head);
+    // The head is taken alone for an outline: its frame carries a checksum. The pixels
+    // come with the entry's own.
+    const std::optional<quint32> headStored = AppendFrame(&m_data, head, true);
     const std::optional<quint32> pixelsStored = AppendFrame(
         &m_data,
-        QByteArrayView(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()));
+        QByteArrayView(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()),
+        false);
     if (!headStored || !pixelsStored) {
         m_data.truncate(qsizetype(offset));
         return false;
@@ -187,7 +217,20 @@ QByteArray CShippedTexturePackWriter::Pack() const {
     return pack + m_data;
 }
 
+namespace {
+std::atomic<const CShippedTexturePack*> g_standIn{nullptr};
+}  // namespace
+
+CShippedTexturesStandIn::CShippedTexturesStandIn(const CShippedTexturePack& pack) {
+    g_standIn = &pack;
+}
+
+CShippedTexturesStandIn::~CShippedTexturesStandIn() {
+    g_standIn = nullptr;
+}
+
 const CShippedTexturePack& ShippedTextures() {
+    if (const CShippedTexturePack* standIn = g_standIn) return *standIn;
     static const CShippedTexturePack pack = [] {
         // Stored uncompressed, so it is read in place.
         const QResource resource(QStringLiteral(":/fitscout/textures.pack"));

@@ -10,9 +10,9 @@
 // of entries, then for each entry, in increasing order of keys, its key (32 bytes), the
 // offset of its bytes from the pack's start, their number, the size of its head and the MD5
 // of the picture's pixel bytes (16 bytes); then the entries' bytes. An entry is a texture entry of
-// the skin cache in two zstd frames: its head (all up to the pixels), and the picture's pixels,
-// which unpack straight into the picture's memory. Numbers are little-endian, of 64 bits (the
-// offset) and 32 bits (the rest).
+// the skin cache in two zstd frames: its head (all up to the pixels; the frame has a checksum),
+// and the picture's pixels, which unpack straight into the picture's memory. Numbers are
+// little-endian, of 64 bits (the offset) and 32 bits (the rest).
 #pragma once
 
 #include <QByteArray>
@@ -35,11 +35,22 @@ public:
     // The texture whose content key (a hex name) is `key`; nothing when the pack has none,
     // or its entry is not wholly sound. Any thread.
     std::optional<CachedTexture> Find(const QByteArray& key) const;
+    // The size and texts of that texture's picture, without unpacking its pixels; nothing
+    // as for Find, or when the entry's head is not sound. Any thread.
+    std::optional<TextureOutline> FindOutline(const QByteArray& key) const;
     // Gives back the memory of the pack's pages read so far: once a start has its pictures,
     // they only weigh on its memory. Read again from the program file when needed.
     void ReleasePages() const;
 
 private:
+    // An entry found: its head unpacked, its pixels still packed.
+    struct Located {
+        QByteArray head;
+        QByteArrayView pixels;
+        QByteArrayView pixelDigest;  // 16 bytes
+    };
+    std::optional<Located> Locate(const QByteArray& key) const;
+
     QByteArrayView m_bytes;
     QByteArrayView m_skinDigest;
     quint32 m_count = 0;
@@ -75,3 +86,13 @@ private:
 // The program's own pack, read in place from the program image; empty when the program
 // carries none (the tools and tests).
 const CShippedTexturePack& ShippedTextures();
+
+// While it lives, `pack` stands for the program's own (tests of what the program does with
+// the pictures it carries). Not nested; the pack outlives it.
+class CShippedTexturesStandIn {
+public:
+    explicit CShippedTexturesStandIn(const CShippedTexturePack& pack);
+    ~CShippedTexturesStandIn();
+    CShippedTexturesStandIn(const CShippedTexturesStandIn&) = delete;
+    CShippedTexturesStandIn& operator=(const CShippedTexturesStandIn&) = delete;
+};

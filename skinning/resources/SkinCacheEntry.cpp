@@ -76,41 +76,50 @@ bool ReadExactly(QIODevice* file, void* into, qint64 size, CEntryChecksum* check
 
 namespace {
 
-// Reads an entry's header and texts from `file`, and its pixels with readPixels: from the
-// same file after the texts when pixelsFollow, else from elsewhere.
-using PixelReader = std::function<bool(uchar* into, qint64 bytes, CEntryChecksum* checksum)>;
-std::optional<CachedTexture> ReadEntry(QIODevice* file, bool pixelsFollow,
-                                       const PixelReader& readPixels) {
-    TextureHeader header{};
-    if (!ReadExactly(file, &header, sizeof header)) return std::nullopt;
-    if (std::memcmp(header.magic, kTextureMagic, sizeof kTextureMagic) != 0) return std::nullopt;
+// Reads an entry's header and texts from `file`, which holds the picture's pixels after them
+// when pixelsFollow, and nothing more.
+bool ReadHead(QIODevice* file, bool pixelsFollow, TextureHeader* header, DrawnTexts* texts,
+              CEntryChecksum* checksum) {
+    if (!ReadExactly(file, header, sizeof *header)) return false;
+    if (std::memcmp(header->magic, kTextureMagic, sizeof kTextureMagic) != 0) return false;
     // Two 32-bit numbers multiply without overflow in 64 bits.
-    if (header.width == 0 || header.height == 0 || header.textCount > kMaxTexts ||
-        std::uint64_t(header.width) * header.height > std::uint64_t(kSkinCacheMaxPictureBytes / 4))
-        return std::nullopt;
-    const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
-    const qint64 pixelsInFile = pixelsFollow ? pictureBytes : 0;
-    CachedTexture texture;
-    CEntryChecksum checksum;
+    if (header->width == 0 || header->height == 0 || header->textCount > kMaxTexts ||
+        std::uint64_t(header->width) * header->height >
+            std::uint64_t(kSkinCacheMaxPictureBytes / 4))
+        return false;
+    const qint64 pixelsInFile =
+        pixelsFollow ? qint64(header->width) * qint64(header->height) * 4 : 0;
     const qint64 size = file->size();
-    for (std::uint32_t i = 0; i < header.textCount; ++i) {
+    for (std::uint32_t i = 0; i < header->textCount; ++i) {
         std::uint32_t units = 0;
-        if (!ReadExactly(file, &units, sizeof units, &checksum)) return std::nullopt;
-        if (file->pos() + qint64(units) * 2 + pixelsInFile > size) return std::nullopt;
+        if (!ReadExactly(file, &units, sizeof units, checksum)) return false;
+        if (file->pos() + qint64(units) * 2 + pixelsInFile > size) return false;
         QString text(qsizetype(units), Qt::Uninitialized);
         std::int32_t box[4] = {};
-        if (!ReadExactly(file, text.data(), qint64(units) * 2, &checksum) ||
-            !ReadExactly(file, box, sizeof box, &checksum))
-            return std::nullopt;
+        if (!ReadExactly(file, text.data(), qint64(units) * 2, checksum) ||
+            !ReadExactly(file, box, sizeof box, checksum))
+            return false;
         // A box is within its picture, as the writer cut it.
         const QRect shown(box[0], box[1], box[2], box[3]);
         if (box[2] < 0 || box[3] < 0 ||
             (!shown.isEmpty() &&
-             !QRect(0, 0, int(header.width), int(header.height)).contains(shown)))
-            return std::nullopt;
-        texture.drawnTexts.append({text, shown});
+             !QRect(0, 0, int(header->width), int(header->height)).contains(shown)))
+            return false;
+        texts->append({text, shown});
     }
-    if (file->pos() + pixelsInFile != size) return std::nullopt;
+    return file->pos() + pixelsInFile == size;
+}
+
+// Reads a whole entry: its head from `file`, and its pixels with readPixels, from the same
+// file after the texts when pixelsFollow, else from elsewhere.
+using PixelReader = std::function<bool(uchar* into, qint64 bytes, CEntryChecksum* checksum)>;
+std::optional<CachedTexture> ReadEntry(QIODevice* file, bool pixelsFollow,
+                                       const PixelReader& readPixels) {
+    TextureHeader header{};
+    CachedTexture texture;
+    CEntryChecksum checksum;
+    if (!ReadHead(file, pixelsFollow, &header, &texture.drawnTexts, &checksum)) return std::nullopt;
+    const qint64 pictureBytes = qint64(header.width) * qint64(header.height) * 4;
     texture.picture =
         MakePicturePrepared(int(header.width), int(header.height), QImage::Format_ARGB32);
     if (texture.picture.isNull() || texture.picture.sizeInBytes() != pictureBytes ||
@@ -125,6 +134,15 @@ std::optional<CachedTexture> ReadTextureEntry(QIODevice* file) {
     return ReadEntry(file, true, [file](uchar* into, qint64 bytes, CEntryChecksum* checksum) {
         return ReadExactly(file, into, bytes, checksum);
     });
+}
+
+std::optional<TextureOutline> ReadTextureOutline(QIODevice* head) {
+    TextureHeader header{};
+    TextureOutline outline;
+    CEntryChecksum checksum;
+    if (!ReadHead(head, false, &header, &outline.drawnTexts, &checksum)) return std::nullopt;
+    outline.size = QSize(int(header.width), int(header.height));
+    return outline;
 }
 
 std::optional<CachedTexture> ReadTextureEntry(QIODevice* head, const PixelFiller& fillPixels) {

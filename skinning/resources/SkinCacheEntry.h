@@ -29,6 +29,17 @@ std::optional<CachedTexture> ReadTextureEntry(QIODevice* file);
 using PixelFiller = std::function<bool(uchar* into, qint64 bytes)>;
 std::optional<CachedTexture> ReadTextureEntry(QIODevice* head, const PixelFiller& fillPixels);
 
+// What an entry tells of its picture without the pixels: the picture's size in pixels and
+// the texts drawn onto it.
+struct TextureOutline {
+    QSize size;
+    DrawnTexts drawnTexts;
+};
+// The outline an entry's head (all of it up to the pixels) gives; nothing when the head is
+// not sound. Its texts are checked with the pixels (the checksum covers both): only a head
+// whose whole entry is known sound can be taken at its word.
+std::optional<TextureOutline> ReadTextureOutline(QIODevice* head);
+
 // Writes the entry durably: under its name only once wholly written.
 bool WriteTextureEntry(const QString& path, const QImage& picture, const DrawnTexts& drawnTexts);
 // The bytes WriteTextureEntry writes up to the picture's pixels (the picture's rows follow

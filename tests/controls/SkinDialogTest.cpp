@@ -6,14 +6,17 @@
 #include "ControlsSupport.h"
 #include "skinning/controls/SkinBtn.h"
 #include "skinning/controls/SkinCombo.h"
+#include "skinning/controls/SkinControlFactory.h"
+#include "skinning/controls/SkinDialog.h"
 #include "skinning/controls/SkinEdit.h"
 #include "skinning/controls/SkinListBox.h"
 #include "skinning/controls/SkinProgressbar.h"
 #include "skinning/controls/SkinSliderCtrl.h"
-#include "skinning/controls/SkinControlFactory.h"
-#include "skinning/controls/SkinDialog.h"
+#include "skinning/imaging/AlphaRegion.h"
 #include "skinning/imaging/FocusRing.h"
+#include "skinning/imaging/Texture.h"
 #include "skinning/resources/ControlIdMap.h"
+#include "skinning/resources/ShippedTextures.h"
 #include "skinning/resources/SkinNotes.h"
 #include "skinning/resources/SkinXml.h"
 
@@ -728,4 +731,47 @@ TEST_F(DialogTest, PicturesOfStatesNotShownAtStartComeAfterTheFirstFrame) {
     EXPECT_EQ(down->pixel(5, 5), kSecond);
     QTest::qWait(20);
     EXPECT_EQ(sandbox.Messages().size(), 1);
+}
+
+// A button's up picture the program carries sizes and names the button before it is made,
+// and is made when first shown: a button disabled before it shows never waits for it.
+TEST_F(DialogTest, AnUpPictureTheProgramCarriesStandsInForItselfUntilItShows) {
+    const QString skin = Skin(WindowXml(
+        SizeXml(120, 60) +
+        QStringLiteral("<button id=\"ID_FIRST\"><offsetx>10</offsetx><offsety>10</offsety>%1%2"
+                       "</button>")
+            .arg(TextureXml("up", "first.png"), TextureXml("disabled", "second.png"))));
+    // The up picture's key, as the build's pack maker takes it.
+    QByteArray upKey;
+    SetMadeTextureSink([&upKey](const TextureKeys& keys, const QImage& picture, const DrawnTexts&) {
+        if (picture.pixel(0, 0) == kFirst) upKey = keys.content;
+    });
+    Build(skin);
+    SetMadeTextureSink(nullptr);
+    ASSERT_FALSE(upKey.isEmpty());
+
+    // The program's picture for that key differs from what the skin's files make.
+    constexpr QRgb kCarried = 0xFF00A000u;
+    const QImage carried = Solid(30, 20, kCarried);
+    CShippedTexturePackWriter writer(skin);
+    ASSERT_TRUE(writer.Add(upKey, carried,
+                           {{QStringLiteral("Carried"), QRect(0, 0, 30, 10)},
+                            {QStringLiteral("Its line"), QRect(0, 10, 30, 10)}},
+                           PixelDigest(carried)));
+    const QByteArray packBytes = writer.Pack();
+    const CShippedTexturePack pack(packBytes);
+    auto standIn = std::make_optional<CShippedTexturesStandIn>(pack);
+
+    Build(skin);
+    ASSERT_EQ(Controls().size(), 1u);
+    auto* button = static_cast<CSkinBtn*>(Controls()[0]);
+    EXPECT_EQ(RectInParent(button), CRect(10, 10, 40, 30)) << "as large as the carried picture";
+    EXPECT_EQ(button->AccessibleName(), "Carried") << "named by its texts";
+    EXPECT_EQ(button->AccessibleDescription(), "Its line");
+
+    // Made only when shown, here without the carried pictures: from the skin's own file.
+    standIn.reset();
+    EXPECT_EQ(ShowAndGrab().pixel(20, 20), kFirst) << "made when it first shows";
+    button->EnableWindow(false);
+    EXPECT_EQ(Grab(&dialog).pixel(20, 20), kSecond) << "disabled";
 }

@@ -74,9 +74,16 @@ TEST(ShippedTexturesTest, EveryPictureComesBackExactlyUnderItsKey) {
         EXPECT_EQ(found->picture, texture.picture);
         EXPECT_EQ(found->drawnTexts, texture.texts);
         EXPECT_EQ(found->pixelDigest, Digest(texture.picture));
+        // What the head alone tells.
+        const std::optional<TextureOutline> outline = pack.FindOutline(texture.key);
+        ASSERT_TRUE(outline) << texture.key.constData();
+        EXPECT_EQ(outline->size, texture.picture.size());
+        EXPECT_EQ(outline->drawnTexts, texture.texts);
     }
     EXPECT_FALSE(pack.Find(Key(99)));
     EXPECT_FALSE(pack.Find("not a key"));
+    EXPECT_FALSE(pack.FindOutline(Key(99)));
+    EXPECT_FALSE(pack.FindOutline("not a key"));
     EXPECT_TRUE(pack.IsMadeFor(kSkinText));
     EXPECT_FALSE(pack.IsMadeFor(QStringLiteral("<skin />")));
 }
@@ -152,7 +159,10 @@ TEST(ShippedTexturesTest, ADamagedPackGivesNothing) {
         QByteArray bytes = sound;
         damage.apply(&bytes);
         const CShippedTexturePack pack(bytes);
-        for (const Packed& texture : textures) EXPECT_FALSE(pack.Find(texture.key)) << damage.what;
+        for (const Packed& texture : textures) {
+            EXPECT_FALSE(pack.Find(texture.key)) << damage.what;
+            EXPECT_FALSE(pack.FindOutline(texture.key)) << damage.what;
+        }
     }
 }
 
@@ -160,8 +170,18 @@ TEST(ShippedTexturesTest, ProgramsWithoutAPackFindNothing) {
     // The tests carry no pack: the program's own is made by its build.
     EXPECT_TRUE(ShippedTextures().IsEmpty());
     EXPECT_FALSE(ShippedTextures().Find(Key(0)));
+    EXPECT_FALSE(ShippedTextures().FindOutline(Key(0)));
     EXPECT_FALSE(ShippedTextures().IsMadeFor(kSkinText));
     ShippedTextures().ReleasePages();
+    // A stand-in's pictures are the program's while it lives.
+    const QByteArray bytes = PackOf(Sample());
+    const CShippedTexturePack pack(bytes);
+    {
+        const CShippedTexturesStandIn standIn(pack);
+        EXPECT_TRUE(ShippedTextures().IsMadeFor(kSkinText));
+        EXPECT_TRUE(ShippedTextures().Find(Sample().front().key));
+    }
+    EXPECT_TRUE(ShippedTextures().IsEmpty());
 }
 
 }  // namespace
