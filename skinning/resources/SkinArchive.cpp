@@ -129,7 +129,7 @@ enum class ArchiveEnd { Sound, Zip64, Broken };
 // start at offset tailStart of the archive. The end record is the last one in the archive,
 // as every ZIP reader takes it; bytes after it and a comment length that does not match
 // what follows are tolerated, as they are everywhere else.
-ArchiveEnd CheckArchiveEnd(const QByteArray& tail, qint64 tailStart) {
+ArchiveEnd CheckArchiveEnd(QByteArrayView tail, qint64 tailStart) {
     constexpr int kEndRecordSize = 22;
     constexpr int kLocatorSize = 20;
     for (qsizetype at = tail.size() - 4; at >= 0; --at) {
@@ -160,7 +160,8 @@ ArchiveEnd CheckFileEnd(const QString& path) {
 
 ArchiveEnd CheckMemoryEnd(const QByteArray& image) {
     const qint64 start = std::max<qint64>(0, image.size() - kLongestTail);
-    return CheckArchiveEnd(image.sliced(start), start);
+    // A view: the tail of an image read in place is not copied.
+    return CheckArchiveEnd(QByteArrayView(image).sliced(start), start);
 }
 
 // The archive when minizip reads its directory's end, else nothing.
