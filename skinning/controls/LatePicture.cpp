@@ -28,7 +28,9 @@ const CLatePicture::Result& CLatePicture::Make() {
     {
         const CPictureRatioScope ratio(m_ratio);
         try {
-            result.picture = LoadTexture(m_texture, &result.texts);
+            // A carried picture is taken by the key already found.
+            if (m_carried) result.picture = LoadCarriedTexture(m_carried->key, &result.texts);
+            if (result.picture.isNull()) result.picture = LoadTexture(m_texture, &result.texts);
         } catch (const CSkinError& error) {
             // The build that would have stopped here has long shown its window.
             SkinMessageBox(error.Message(), error.Element() ? error.Element() : m_texture);
@@ -51,12 +53,12 @@ std::shared_ptr<CLatePicture> CLatePicture::For(pugi::xml_node texture) {
 std::shared_ptr<CLatePicture> CLatePicture::ForCarried(pugi::xml_node texture) {
     std::shared_ptr<CLatePicture> late = For(texture);
     if (!late) return nullptr;
-    late->m_outline = ShippedTextureOutline(texture);
-    return late->m_outline ? late : nullptr;
+    late->m_carried = FindCarriedTexture(texture);
+    return late->m_carried ? late : nullptr;
 }
 
 QSize CLatePicture::OutlineSize() const {
-    return m_outline ? LogicalSize(m_outline->size, m_ratio) : QSize();
+    return m_carried ? LogicalSize(m_carried->outline.size, m_ratio) : QSize();
 }
 
 CLatePictureScope::CLatePictureScope(std::shared_ptr<const CSkinDocument> document)

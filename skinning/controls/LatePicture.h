@@ -14,7 +14,7 @@
 #include <pugixml.hpp>
 
 #include "platform/DrawnText.h"
-#include "skinning/resources/SkinCacheEntry.h"
+#include "skinning/imaging/Texture.h"
 
 class CSkinDocument;
 
@@ -42,9 +42,10 @@ public:
     // picture, so that its outline stands for it until it is made. Null otherwise.
     static std::shared_ptr<CLatePicture> ForCarried(pugi::xml_node texture);
 
-    // The picture's size in units and its texts, known before it is made: for a picture
-    // the program carries. Nothing otherwise.
-    const std::optional<TextureOutline>& Outline() const { return m_outline; }
+    // The picture's size in pixels and its texts, known before it is made: for a picture
+    // the program carries. Null otherwise.
+    const TextureOutline* Outline() const { return m_carried ? &m_carried->outline : nullptr; }
+    // The outline's size in units.
     QSize OutlineSize() const;
 
 private:
@@ -53,7 +54,7 @@ private:
     qreal m_ratio;
     bool m_making = false;
     std::optional<Result> m_result;
-    std::optional<TextureOutline> m_outline;
+    std::optional<CarriedTexture> m_carried;
 };
 
 // While it lives, state textures of the document that CLatePicture::For is asked about

@@ -313,6 +313,14 @@ qint64 SkinLoadBytes(const MadeTexture& texture) {
     return texture.picture.sizeInBytes();
 }
 
+// A picture found kept (carried or cached), ready for use: the key holds the ratio.
+QImage Taken(CachedTexture found, DrawnTexts* drawnTexts) {
+    if (drawnTexts) *drawnTexts += found.drawnTexts;
+    found.picture.setDevicePixelRatio(PictureRatio());
+    if (!found.pixelDigest.isEmpty()) KnowPixelDigest(found.picture, found.pixelDigest);
+    return std::move(found.picture);
+}
+
 std::optional<TextureKeys> KeysOf(pugi::xml_node element) {
     return LoadSharedWithInherit<TextureKeyChain>(
                element, kTextureChain, FindTextureBase,
@@ -336,10 +344,18 @@ void SetMadeTextureSink(MadeTextureSink sink) {
     Sink() = std::move(sink);
 }
 
-std::optional<TextureOutline> ShippedTextureOutline(pugi::xml_node element) {
+std::optional<CarriedTexture> FindCarriedTexture(pugi::xml_node element) {
     if (ShippedTextures().IsEmpty() || SkinListening()) return std::nullopt;
     const std::optional<TextureKeys> keys = KeysOf(element);
-    return keys ? ShippedTextures().FindOutline(keys->content) : std::nullopt;
+    if (!keys) return std::nullopt;
+    std::optional<TextureOutline> outline = ShippedTextures().FindOutline(keys->content);
+    if (!outline) return std::nullopt;
+    return CarriedTexture{keys->content, std::move(*outline)};
+}
+
+QImage LoadCarriedTexture(const QByteArray& key, DrawnTexts* drawnTexts) {
+    std::optional<CachedTexture> found = ShippedTextures().Find(key);
+    return found ? Taken(std::move(*found), drawnTexts) : QImage();
 }
 
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
@@ -357,12 +373,7 @@ QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts) {
             cacheKey = keys->OfThisMachine();
             found = FindCachedTexture(*cacheKey);
         }
-        if (found) {
-            if (drawnTexts) *drawnTexts += found->drawnTexts;
-            found->picture.setDevicePixelRatio(PictureRatio());  // the key holds the ratio
-            if (!found->pixelDigest.isEmpty()) KnowPixelDigest(found->picture, found->pixelDigest);
-            return std::move(found->picture);
-        }
+        if (found) return Taken(std::move(*found), drawnTexts);
     }
     // Each element starts from the picture the one below it made.
     const MadeTexture made = LoadSharedWithInherit<MadeTexture>(

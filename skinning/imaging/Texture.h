@@ -49,10 +49,18 @@ void InstallTextureDecoder();
 // box it shows in on the picture.
 QImage LoadTexture(pugi::xml_node element, DrawnTexts* drawnTexts = nullptr);
 
-// The size in pixels and the drawn texts of the picture LoadTexture gives for `element` when
-// the program carries that picture (ShippedTextures.h), found without making it or
-// unpacking its pixels; nothing otherwise, and while the skin checker listens.
-std::optional<TextureOutline> ShippedTextureOutline(pugi::xml_node element);
+// A picture the program carries (ShippedTextures.h), known without making it or unpacking
+// its pixels: its content key, and its size in pixels and drawn texts.
+struct CarriedTexture {
+    QByteArray key;
+    TextureOutline outline;
+};
+// The picture LoadTexture gives for `element` when the program carries it; nothing
+// otherwise, and while the skin checker listens.
+std::optional<CarriedTexture> FindCarriedTexture(pugi::xml_node element);
+// The carried picture of that key, at the current picture ratio, with its drawn texts added
+// to *drawnTexts; null when the program carries none.
+QImage LoadCarriedTexture(const QByteArray& key, DrawnTexts* drawnTexts);
 
 // Loads every texture element below `node`, depth first in document order (what the
 // pictures the program carries are made from).
