@@ -72,10 +72,6 @@ bool ReadExactly(QIODevice* file, void* into, qint64 size, CEntryChecksum* check
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Reads an entry's header and texts from `file`, which holds the picture's pixels after them
 // when pixelsFollow, and nothing more.
 bool ReadHead(QIODevice* file, bool pixelsFollow, TextureHeader* header, DrawnTexts* texts,
